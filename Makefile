@@ -1,0 +1,40 @@
+# Entry points of the README. Everything real is in CMake; this file only
+# chains the steps.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: demo check check-all build deps sanitize m32 fuzz clean
+
+demo: deps build
+	sh examples/demo.sh build/bin
+
+check: deps build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# The three configurations and a short fuzzing run, as CI does.
+check-all: check sanitize m32 fuzz
+
+deps:
+	sh scripts/install-deps
+
+build:
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+m32: deps
+	cmake --preset m32
+	cmake --build --preset m32 -j $(JOBS)
+	ctest --preset m32 -j $(JOBS)
+
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	sh tests/fuzz/run-all build-fuzz/bin $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-sanitize build32 build-fuzz

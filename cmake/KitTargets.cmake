@@ -1,0 +1,21 @@
+# Helpers that give every deliverable the same shape.
+
+# kit_program(<target> OUTPUT <name> SOURCES <src>... [LIBS <lib>...] [MAN <page>])
+# A program installed in bin/ with its man page in share/man/man1.
+function(kit_program target)
+  cmake_parse_arguments(P "DYNAMIC" "OUTPUT;MAN" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${P_SOURCES})
+  if(P_OUTPUT)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT})
+  endif()
+  if(P_LIBS)
+    target_link_libraries(${target} PRIVATE ${P_LIBS})
+  endif()
+  if(KIT_STATIC_PROGRAMS AND NOT P_DYNAMIC)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(P_MAN)
+    install(FILES ${P_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endfunction()

@@ -1,0 +1,24 @@
+// Library diagnostics, and the check of standard output at process exit.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+extern const char *diagnostic_program_name;
+extern void (*program_name_printer)();
+extern unsigned error_message_total;
+extern int one_message_per_line;
+extern int failure_exit_status;
+extern const char *stdout_file_name;
+
+// "<program>: <message>[: <system text>]\n" on standard error after a flush
+// of standard output; ends the process with status unless it is 0.
+void report_error(int status, int errnum, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+void report_error_at_line(int status, int errnum, const char *file_name, unsigned line_number,
+                          const char *format, ...) __attribute__((format(printf, 5, 6)));
+
+// Registered with atexit: closes standard output and reports a write error.
+void check_stdout_at_exit();
+void set_stdout_file_name(const char *name);
+size_t pending_output_bytes(FILE *stream);

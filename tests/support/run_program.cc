@@ -1,0 +1,182 @@
+#include "run_program.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <ftw.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kit_test {
+namespace {
+
+[[noreturn]] void child_fail(const char *what) {
+  // Only async-signal-safe calls between fork and exec.
+  const char prefix[] = "run_program: ";
+  (void)!write(2, prefix, sizeof prefix - 1);
+  (void)!write(2, what, strlen(what));
+  (void)!write(2, "\n", 1);
+  _exit(127);
+}
+
+void move_fd(int from, int to) {
+  if (from == to)
+    return;
+  if (dup2(from, to) < 0)
+    child_fail("dup2");
+  close(from);
+}
+
+} // namespace
+
+run_result run_program(const run_request &request) {
+  std::vector<std::string> args = request.argv;
+  if (args.empty())
+    args.push_back(request.program);
+  std::vector<char *> argv;
+  for (auto &a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_copy = request.env;
+  std::vector<char *> envp;
+  for (auto &e : env_copy)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
+    return {};
+  // A child that stops reading must not kill the test with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+
+  pid_t pid = fork();
+  if (pid < 0)
+    return {};
+  if (pid == 0) {
+    if (request.cwd && chdir(request.cwd->c_str()) != 0)
+      child_fail("chdir");
+    if (request.stdin_path) {
+      int fd = open(request.stdin_path->c_str(), O_RDONLY);
+      if (fd < 0)
+        child_fail("open stdin");
+      move_fd(fd, 0);
+      close(in_pipe[0]);
+    } else {
+      move_fd(in_pipe[0], 0);
+    }
+    switch (request.out) {
+    case stdout_mode::pipe:
+      move_fd(out_pipe[1], 1);
+      break;
+    case stdout_mode::closed:
+      close(1);
+      close(out_pipe[1]);
+      break;
+    case stdout_mode::dev_full: {
+      int fd = open("/dev/full", O_WRONLY);
+      if (fd < 0)
+        child_fail("open /dev/full");
+      move_fd(fd, 1);
+      close(out_pipe[1]);
+      break;
+    }
+    }
+    move_fd(err_pipe[1], 2);
+    // dup2 clears close-on-exec on 0, 1 and 2; everything else closes.
+    signal(SIGPIPE, SIG_DFL);
+    if (request.in_child)
+      request.in_child();
+    execve(request.program.c_str(), argv.data(), envp.data());
+    child_fail("execve");
+  }
+
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+
+  run_result result;
+  size_t written = 0;
+  int in_fd = in_pipe[1];
+  if (request.stdin_path || request.input.empty()) {
+    close(in_fd);
+    in_fd = -1;
+  } else {
+    fcntl(in_fd, F_SETFL, O_NONBLOCK);
+  }
+  int out_fd = out_pipe[0], err_fd = err_pipe[0];
+  char buf[65536];
+  while (in_fd >= 0 || out_fd >= 0 || err_fd >= 0) {
+    pollfd fds[3];
+    int n = 0;
+    if (in_fd >= 0)
+      fds[n++] = {in_fd, POLLOUT, 0};
+    if (out_fd >= 0)
+      fds[n++] = {out_fd, POLLIN, 0};
+    if (err_fd >= 0)
+      fds[n++] = {err_fd, POLLIN, 0};
+    if (poll(fds, n, -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      break;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (!fds[i].revents)
+        continue;
+      if (fds[i].fd == in_fd) {
+        ssize_t w = write(in_fd, request.input.data() + written, request.input.size() - written);
+        if (w > 0)
+          written += w;
+        if (w < 0 && errno != EAGAIN && errno != EINTR)
+          written = request.input.size();
+        if (written == request.input.size()) {
+          close(in_fd);
+          in_fd = -1;
+        }
+        continue;
+      }
+      int &fd = fds[i].fd == out_fd ? out_fd : err_fd;
+      std::string &sink = fds[i].fd == out_fd ? result.out : result.err;
+      ssize_t r = read(fd, buf, sizeof buf);
+      if (r > 0) {
+        sink.append(buf, r);
+      } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
+        close(fd);
+        fd = -1;
+      }
+    }
+  }
+
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(wstatus)) {
+    result.status = WEXITSTATUS(wstatus);
+  } else if (WIFSIGNALED(wstatus)) {
+    result.signal = WTERMSIG(wstatus);
+  }
+  return result;
+}
+
+std::string program_path(const std::string &name) { return std::string(KIT_BIN_DIR) + "/" + name; }
+
+std::string make_temp_dir() {
+  const char *base = getenv("TMPDIR");
+  std::string templ = std::string(base && *base ? base : "/tmp") + "/kit-test-XXXXXX";
+  if (!mkdtemp(templ.data()))
+    return {};
+  return templ;
+}
+
+void remove_tree(const std::string &path) {
+  if (path.empty())
+    return;
+  nftw(
+      path.c_str(),
+      [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
+
+} // namespace kit_test

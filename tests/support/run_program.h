@@ -1,0 +1,45 @@
+// Runs a built program the way a shell would, for program-level tests.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit_test {
+
+enum class stdout_mode {
+  pipe,     // captured into run_result::out
+  closed,   // descriptor 1 closed before exec
+  dev_full, // descriptor 1 opened on /dev/full: every write fails with ENOSPC
+};
+
+struct run_request {
+  std::string program;                      // path of the executable
+  std::vector<std::string> argv;            // argv[0] included; empty means {program}
+  std::string input;                        // bytes fed to standard input
+  std::optional<std::string> stdin_path;    // open this path as standard input instead
+  stdout_mode out = stdout_mode::pipe;
+  std::vector<std::string> env;             // the whole environment; empty by default
+  std::optional<std::string> cwd;           // working directory of the child
+  std::function<void()> in_child;           // runs in the child just before exec
+};
+
+struct run_result {
+  int status = -1;  // exit status, or -1 when killed by a signal
+  int signal = 0;   // the terminating signal, or 0
+  std::string out;  // standard output bytes (stdout_mode::pipe only)
+  std::string err;  // standard error bytes
+};
+
+run_result run_program(const run_request &request);
+
+// Path of a program built by this tree (build/bin/<name>).
+std::string program_path(const std::string &name);
+
+// A fresh empty directory under the test's temporary directory, removed by
+// the caller with remove_tree.
+std::string make_temp_dir();
+void remove_tree(const std::string &path);
+
+} // namespace kit_test

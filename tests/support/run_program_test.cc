@@ -1,0 +1,56 @@
+// The runner itself: what it reports must be what the child did.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+using kit_test::run_program;
+using kit_test::run_request;
+using kit_test::stdout_mode;
+
+namespace {
+run_request shell(const std::string &script) {
+  return {.program = "/bin/sh", .argv = {"sh", "-c", script}};
+}
+} // namespace
+
+TEST(RunProgram, CapturesStatusOutputsAndInput) {
+  auto r = run_program(
+      {.program = "/bin/sh", .argv = {"sh", "-c", "cat; echo err >&2; exit 3"}, .input = "in\n"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "in\n");
+  EXPECT_EQ(r.err, "err\n");
+}
+
+TEST(RunProgram, LargeInputAndOutputDoNotDeadlock) {
+  std::string big(3 << 20, 'x');
+  auto r = run_program({.program = "/bin/cat", .argv = {"cat"}, .input = big});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.size(), big.size());
+}
+
+TEST(RunProgram, Argv0IsPassedAsGiven) {
+  auto r = run_program({.program = "/bin/sh", .argv = {"/some/dir/name", "-c", "echo $0"}});
+  EXPECT_EQ(r.out, "/some/dir/name\n");
+}
+
+TEST(RunProgram, StdoutModes) {
+  auto closed = shell("echo x 2>/dev/null || echo failed >&2");
+  closed.out = stdout_mode::closed;
+  EXPECT_EQ(run_program(closed).err, "failed\n");
+  auto full = shell("echo x || echo failed >&2");
+  full.out = stdout_mode::dev_full;
+  EXPECT_NE(run_program(full).err.find("failed"), std::string::npos);
+}
+
+TEST(RunProgram, EnvironmentIsEmptyUnlessGiven) {
+  EXPECT_EQ(run_program(shell("echo \"[$FOO]\"")).out, "[]\n");
+  auto r = shell("echo \"[$FOO]\"");
+  r.env = {"FOO=bar"};
+  EXPECT_EQ(run_program(r).out, "[bar]\n");
+}
+
+TEST(RunProgram, ReportsSignals) {
+  auto r = run_program(shell("kill -TERM $$"));
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.signal, 15);
+}
