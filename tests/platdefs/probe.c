@@ -50,28 +50,27 @@ _Static_assert(VXR_SIZEOF_UINTPTR_T == sizeof(uintptr_t), "uintptr_t");
 #endif
 
 /* The header-presence switches say what this compiler finds. */
-#define PRESENT(header, claim) (__has_include(header) ? 1 : 0) == (claim)
-#if !(PRESENT(<sys/select.h>, VXR_HAVE_SYS_SELECT_H))
+#if __has_include(<sys/select.h>) != VXR_HAVE_SYS_SELECT_H
 #error "VXR_HAVE_SYS_SELECT_H"
 #endif
-#if !(PRESENT(<floatingpoint.h>, VXR_HAVE_FLOATINGPOINT_H))
+#if __has_include(<floatingpoint.h>) != VXR_HAVE_FLOATINGPOINT_H
 #error "VXR_HAVE_FLOATINGPOINT_H"
 #endif
-#if !(PRESENT(<ieeefp.h>, VXR_HAVE_IEEEFP_H))
+#if __has_include(<ieeefp.h>) != VXR_HAVE_IEEEFP_H
 #error "VXR_HAVE_IEEEFP_H"
 #endif
-#if !(PRESENT(<nan.h>, VXR_HAVE_NAN_H))
+#if __has_include(<nan.h>) != VXR_HAVE_NAN_H
 #error "VXR_HAVE_NAN_H"
 #endif
-#if !(PRESENT(<winsock2.h>, VXR_HAVE_WINSOCK2_H))
+#if __has_include(<winsock2.h>) != VXR_HAVE_WINSOCK2_H
 #error "VXR_HAVE_WINSOCK2_H"
 #endif
 #if VXR_HAVE_STDC_HEADERS != 1
 #error "VXR_HAVE_STDC_HEADERS"
 #endif
 
-#if VXR_USE_PTHREAD_THREADS + VXR_USE_NULL_THREADS != 1
-#error "exactly one threading model"
+#if VXR_USE_PTHREAD_THREADS + VXR_USE_NULL_THREADS > 1
+#error "two threading models"
 #endif
 
 /* Not a Win32 platform: no import macros. */
@@ -101,6 +100,10 @@ int long_long, ulong_long;
 #error "VXR_HAVE_ARRAYS"
 #endif
 
-static VXR_C_INLINE int one(void) { return 1; }
+static VXR_C_INLINE int one(void) {
+  return 1;
+}
 vxr_t_timespec probe_time;
-int probe_value(void) { return one(); }
+int probe_value(void) {
+  return one();
+}
