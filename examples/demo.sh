@@ -10,3 +10,8 @@ for expr in "1 -eq 01" "-l abc -gt 2" "abc = abd" "-d /" "-f /" "'(' x -a y ')' 
   "$bin/test" "$@" 2>/dev/null
   echo "  test $expr  -> $?"
 done
+
+echo
+echo "== platdefs: the platform configuration header it writes"
+"$bin/platdefs"
+echo "  (exit status $?; $("$bin/platdefs" | wc -l) lines)"

@@ -1,0 +1,253 @@
+// platdefs: the Win32 header byte for byte, host headers that a C compiler
+// accepts and whose claims hold, and the program's behaviour as a command.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using kit_test::run_program;
+using kit_test::run_request;
+using kit_test::stdout_mode;
+
+namespace {
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::vector<std::string> split_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(text.substr(start, nl - start));
+  if (start != text.size())
+    lines.push_back(text.substr(start)); // an unterminated last line
+  return lines;
+}
+
+kit_test::run_result run(const std::string &program, std::vector<std::string> argv = {}) {
+  return run_program({.program = program, .argv = std::move(argv)});
+}
+
+// The value of "#define NAME value" in a header, or -1.
+long defined_value(const std::string &header, const std::string &name) {
+  std::string key = "\n#define " + name + " ";
+  size_t at = header.find(key);
+  if (at == std::string::npos)
+    return -1;
+  return std::strtol(header.c_str() + at + key.size(), nullptr, 10);
+}
+
+// Compiles the probe against a header with the C compiler and flags of this
+// build (so the 32-bit build checks 32-bit sizes). Returns the diagnostics
+// and sets ok.
+std::string compile_probe(const std::string &header, bool expect_deprecated, bool &ok) {
+  std::string dir = kit_test::make_temp_dir();
+  write_file(dir + "/vxrconfig.h", header);
+  std::vector<std::string> argv = {KIT_C_COMPILER};
+  std::istringstream flags(KIT_C_FLAGS);
+  for (std::string flag; flags >> flag;)
+    argv.push_back(flag);
+  for (const char *arg :
+       {"-std=c11", "-pedantic-errors", "-Wall", "-Wextra", "-Werror", "-fsyntax-only"})
+    argv.push_back(arg);
+  argv.push_back(std::string("-DEXPECT_DEPRECATED=") + (expect_deprecated ? "1" : "0"));
+  argv.push_back("-I" + dir);
+  argv.push_back(PLATDEFS_PROBE);
+  const char *path = std::getenv("PATH");
+  auto r = run_program({.program = KIT_C_COMPILER,
+                        .argv = argv,
+                        .env = {std::string("PATH=") + (path ? path : "/usr/bin:/bin")}});
+  kit_test::remove_tree(dir);
+  ok = r.status == 0;
+  return r.err;
+}
+
+const std::string golden = read_file(PLATDEFS_GOLDEN);
+
+} // namespace
+
+TEST(PlatdefsWin32, WritesTheHeaderByteForByte) {
+  ASSERT_EQ(golden.size(), 4305u) << "golden file damaged";
+  auto r = run(PLATDEFS_WIN32_PROGRAM);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.size(), 4305u);
+  EXPECT_EQ(split_lines(r.out).size(), 133u);
+  EXPECT_EQ(r.out.back(), '\n');
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  EXPECT_EQ(r.out, golden);
+}
+
+// Lines of the Win32 header whose value the host puts in its own place.
+const std::set<int> formatted_lines = {
+    12, 17, 18, 19, 20, 21, 31, 35, 38, 41, 45, 49, 50, 51, 52, 53,  54,  55,  56,  57,  61, 62,
+    72, 73, 74, 75, 76, 77, 78, 79, 80, 85, 86, 91, 92, 96, 97, 100, 102, 109, 111, 113, 116};
+
+TEST(PlatdefsHost, KeepsTheFixedTextAndLeavesOutTheWin32Block) {
+  auto r = run(PLATDEFS_HOST_DEPRECATED_PROGRAM);
+  ASSERT_EQ(r.status, 0);
+  auto host = split_lines(r.out);
+  auto win32 = split_lines(golden);
+  // Lines 118 to 123 (the import block and its empty line) are Win32's alone.
+  win32.erase(win32.begin() + 117, win32.begin() + 123);
+  ASSERT_EQ(host.size(), 127u);
+  ASSERT_EQ(r.out.back(), '\n');
+  for (size_t i = 0; i < host.size(); ++i) {
+    int table_line = int(i) + 1 + (i >= 117 ? 6 : 0);
+    if (formatted_lines.count(table_line)) {
+      // Same text up to the value.
+      size_t cut = win32[i].find_last_of(' ', win32[i].find("/*") - 2);
+      EXPECT_EQ(host[i].substr(0, cut), win32[i].substr(0, cut)) << "line " << table_line;
+    } else {
+      EXPECT_EQ(host[i], win32[i]) << "line " << table_line;
+    }
+  }
+}
+
+struct host_variant {
+  const char *name;
+  const char *program;
+  bool deprecated;
+};
+
+void PrintTo(const host_variant &variant, std::ostream *out) {
+  *out << variant.name;
+}
+
+class PlatdefsHostHeader : public testing::TestWithParam<host_variant> {};
+
+TEST_P(PlatdefsHostHeader, CompilesAsCAndItsClaimsHold) {
+  auto r = run(GetParam().program);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(defined_value(r.out, "VXR_ENABLE_DEPRECATED"), GetParam().deprecated ? 1 : 0);
+  bool ok = false;
+  std::string diagnostics = compile_probe(r.out, GetParam().deprecated, ok);
+  EXPECT_TRUE(ok) << diagnostics;
+}
+
+TEST_P(PlatdefsHostHeader, SizesAreThoseOfThisBuild) {
+  auto header = run(GetParam().program).out;
+  struct {
+    const char *name;
+    size_t size;
+  } sizes[] = {
+      {"VXR_SIZEOF_SHORT", sizeof(short)},
+      {"VXR_SIZEOF_INT", sizeof(int)},
+      {"VXR_SIZEOF_LONG", sizeof(long)},
+      {"VXR_SIZEOF_UNSIGNED_LONG", sizeof(unsigned long)},
+      {"VXR_SIZEOF_SIZE_T", sizeof(size_t)},
+      {"VXR_SIZEOF_LONG_LONG", sizeof(long long)},
+      {"VXR_SIZEOF_INTMAX", sizeof(intmax_t)},
+      {"VXR_SIZEOF_VXR_T_PTRDIFF", sizeof(ptrdiff_t)},
+      {"VXR_SIZEOF_INTPTR_T", sizeof(intptr_t)},
+      {"VXR_SIZEOF_UINTPTR_T", sizeof(uintptr_t)},
+  };
+  for (auto &s : sizes)
+    EXPECT_EQ(defined_value(header, s.name), long(s.size)) << s.name;
+  if (sizeof(void *) == 4) {
+    // The 32-bit build describes a 32-bit machine.
+    EXPECT_EQ(defined_value(header, "VXR_SIZEOF_LONG"), 4);
+    EXPECT_EQ(defined_value(header, "VXR_SIZEOF_SIZE_T"), 4);
+    EXPECT_EQ(defined_value(header, "VXR_SIZEOF_INTPTR_T"), 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PlatdefsHostHeader,
+                         testing::Values(host_variant{"Deprecated",
+                                                      PLATDEFS_HOST_DEPRECATED_PROGRAM, true},
+                                         host_variant{"Plain", PLATDEFS_HOST_PLAIN_PROGRAM, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PlatdefsHost, OptionsReachTheHeader) {
+  auto on = run(PLATDEFS_HOST_DEPRECATED_PROGRAM).out;
+  auto off = run(PLATDEFS_HOST_PLAIN_PROGRAM).out;
+  struct {
+    const char *name;
+    long on, off;
+  } switches[] = {
+      {"VXR_ENABLE_DISCOURAGED", 1, 0}, {"VXR_ENABLE_DEPRECATED", 1, 0},
+      {"VXR_ENABLE_ELISP", 1, 0},       {"VXR_USE_PTHREAD_THREADS", 1, 0},
+      {"VXR_USE_NULL_THREADS", 0, 1},
+  };
+  for (auto &s : switches) {
+    EXPECT_EQ(defined_value(on, s.name), s.on) << s.name;
+    EXPECT_EQ(defined_value(off, s.name), s.off) << s.name;
+  }
+}
+
+TEST(Platdefs, TheBuiltProgramWritesAHeaderForItsTarget) {
+  auto r = run(kit_test::program_path("platdefs"));
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  if (std::string(PLATDEFS_MAIN_TARGET) != "host")
+    GTEST_SKIP() << "platdefs is configured for " << PLATDEFS_MAIN_TARGET;
+  bool ok = false;
+  std::string diagnostics =
+      compile_probe(r.out, defined_value(r.out, "VXR_ENABLE_DEPRECATED") == 1, ok);
+  EXPECT_TRUE(ok) << diagnostics;
+}
+
+TEST(Platdefs, ArgumentsChangeNothing) {
+  for (const char *program : {PLATDEFS_WIN32_PROGRAM, PLATDEFS_HOST_PLAIN_PROGRAM}) {
+    auto plain = run(program);
+    ASSERT_EQ(plain.status, 0);
+    std::vector<std::vector<std::string>> argvs = {
+        {"platdefs", "--help"},
+        {"platdefs", "--version", "-h", "-"},
+        {"platdefs", "win32", "host", ""},
+        {"/some/where/else", "--", "-o", "out.h"},
+        {"platdefs", std::string(10000, 'x')},
+    };
+    for (auto &argv : argvs) {
+      auto r = run(program, argv);
+      EXPECT_EQ(r.status, 0) << argv[1];
+      EXPECT_EQ(r.err, "") << argv[1];
+      EXPECT_EQ(r.out, plain.out) << argv[1];
+    }
+  }
+}
+
+TEST(Platdefs, RunsGiveIdenticalBytesWhateverTheEnvironment) {
+  std::string program = PLATDEFS_HOST_DEPRECATED_PROGRAM;
+  auto first = run_program({.program = program, .argv = {"platdefs"}});
+  auto second = run_program({.program = program,
+                             .argv = {"platdefs"},
+                             .input = "ignored input\n",
+                             .env = {"LANG=de_DE.UTF-8", "TZ=Asia/Tokyo", "PATH=/nowhere"},
+                             .cwd = "/"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST(Platdefs, WriteErrorsEndWithAMessageAndStatusOne) {
+  struct {
+    stdout_mode mode;
+    int error;
+  } cases[] = {{stdout_mode::dev_full, ENOSPC}, {stdout_mode::closed, EBADF}};
+  for (const char *program : {PLATDEFS_WIN32_PROGRAM, PLATDEFS_HOST_PLAIN_PROGRAM}) {
+    for (auto &c : cases) {
+      auto r = run_program({.program = program, .argv = {"gen/platdefs", "x"}, .out = c.mode});
+      EXPECT_EQ(r.status, 1) << std::strerror(c.error);
+      EXPECT_EQ(r.err, std::string("gen/platdefs: write error: ") + std::strerror(c.error) + "\n");
+    }
+  }
+}
