@@ -16,7 +16,8 @@ void start_like_the_program() {
   failure_exit_status = 2;
 }
 
-constexpr const char *exhausted = "^\\./test: memory exhausted\n$";
+// The whole last line; the address sanitizer may warn before it.
+constexpr const char *exhausted = "(^|\n)\\./test: memory exhausted\n$";
 
 TEST(AllocDeathTest, ImpossibleRequestsEndTheProcess) {
   void *block = malloc(16);
