@@ -219,6 +219,18 @@ TEST(CheckStdoutAtExit, LaterRoutinesDoNotTouchTheClosedStream) {
   EXPECT_EQ(result.err, "test: late message\n");
 }
 
+TEST(CheckStdoutAtExit, RegisteredTwiceClosesOnce) {
+  auto result = run_in_child([] {
+    start_like_the_program();
+    atexit(check_stdout_at_exit);
+    atexit(check_stdout_at_exit);
+    fputs("data\n", stdout);
+  });
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "data\n");
+  EXPECT_EQ(result.err, "");
+}
+
 TEST(CheckStdoutAtExit, ZeroFailureStatusLetsTheRunStatusStand) {
   auto result = run_in_child(
       [] {
