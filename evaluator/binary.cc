@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "integer_strings.h"
+#include "quote.h"
 
 namespace {
 
@@ -122,12 +123,12 @@ const char *check_integer_word(const char *word) {
   else if (*p == '-')
     ++p;
   if (!is_digit(*p))
-    report_syntax_error("invalid integer %s\n", quote_for_message(word));
+    report_syntax_error("invalid integer %s\n", quote_word(word));
   while (is_digit(*p))
     ++p;
   while (is_blank(*p))
     ++p;
   if (*p)
-    report_syntax_error("invalid integer %s\n", quote_for_message(word));
+    report_syntax_error("invalid integer %s\n", quote_word(word));
   return number;
 }

@@ -30,8 +30,6 @@ bool three_word_rule();
 [[noreturn]] void report_syntax_error(const char *format, const char *word);
 // "missing argument after %s" naming the last word of the command line.
 [[noreturn]] void report_missing_argument();
-// The word rendered for a diagnostic that names it quoted.
-const char *quote_for_message(const char *word);
 
 // grammar.cc
 bool eval_expression();

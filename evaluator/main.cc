@@ -2,11 +2,11 @@
 // evaluator stops on a syntax error.
 #include "evaluator.h"
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
 #include "diagnostics.h"
+#include "locale_selection.h"
 #include "quote.h"
 
 char **words;
@@ -14,18 +14,6 @@ int word_count;
 int cursor;
 
 namespace {
-
-// Selecting the locale costs as much as the rest of a run, and only the text
-// of a diagnostic can depend on it; so it is selected just before the first
-// diagnostic is made.
-bool locale_selected;
-
-void select_locale() {
-  if (locale_selected)
-    return;
-  locale_selected = true;
-  setlocale(LC_ALL, "");
-}
 
 bool four_word_rule() {
   if (word_is(words[cursor], "!")) {
@@ -44,13 +32,10 @@ bool four_word_rule() {
 
 } // namespace
 
-const char *quote_for_message(const char *word) {
-  select_locale();
-  return quote_word(word);
-}
-
 void report_syntax_error(const char *format, const char *word) {
-  select_locale();
+  // The locale is selected only once a diagnostic is due (quoting selects it
+  // too): selecting it costs as much as the rest of a run.
+  ensure_locale_selected();
   fprintf(stderr, "%s: ", words[0]);
   fprintf(stderr, format, word);
   fflush(stderr);
@@ -58,7 +43,7 @@ void report_syntax_error(const char *format, const char *word) {
 }
 
 void report_missing_argument() {
-  report_syntax_error("missing argument after %s", quote_for_message(words[word_count - 1]));
+  report_syntax_error("missing argument after %s", quote_word(words[word_count - 1]));
 }
 
 bool two_word_rule() {
@@ -125,6 +110,6 @@ int main(int argc, char **argv) {
     exit(1);
   bool value = evaluate_by_count(word_count - 1);
   if (cursor != word_count)
-    report_syntax_error("extra argument %s", quote_for_message(words[cursor]));
+    report_syntax_error("extra argument %s", quote_word(words[cursor]));
   exit(value ? 0 : 1);
 }
