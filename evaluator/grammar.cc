@@ -2,7 +2,36 @@
 // primary with any number of leading "!".
 #include "evaluator.h"
 
+#include <cstdint>
+#include <sys/resource.h>
+
+#include "alloc.h"
+
 namespace {
+
+// Each group costs one level of recursion, and a command line can hold more
+// "(" words than the stack has room for levels. Past the room, the run ends
+// as out of memory instead of overflowing the stack. The argument vector
+// lies at the top of the stack; above it are only the argument and
+// environment texts, which the system keeps to a quarter of the stack limit
+// (at least 128 KiB).
+size_t stack_room;
+
+bool stack_has_room() {
+  if (stack_room == 0) {
+    struct rlimit limit;
+    size_t total = 256u << 20;
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < total)
+      total = limit.rlim_cur;
+    size_t texts = total / 4 > (128u << 10) ? total / 4 : 128u << 10;
+    size_t margin = 64u << 10;
+    stack_room = total > texts + 2 * margin ? total - texts - margin : margin;
+  }
+  auto top = reinterpret_cast<uintptr_t>(words);
+  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return top < here || top - here < stack_room;
+}
 
 bool word_remains() {
   return cursor < word_count;
@@ -69,6 +98,8 @@ bool eval_primary() {
     ++cursor;
     if (!word_remains())
       report_missing_argument();
+    if (!stack_has_room())
+      die_out_of_memory();
     value = evaluate_by_count(group_lookahead());
     if (!word_remains())
       report_syntax_error("')' expected\n", nullptr);
