@@ -21,6 +21,8 @@ std::string describe(const std::vector<std::string> &words) {
         text += c;
     }
     text += "'";
+    if (text.size() > 200)
+      return text.substr(0, 200) + "... (" + std::to_string(words.size()) + " words)";
   }
   return text;
 }
