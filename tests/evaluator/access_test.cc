@@ -111,6 +111,12 @@ TEST_F(AccessWithIds, EffectiveSuperuserWithOrdinaryRealUser) {
 }
 
 TEST_F(AccessWithIds, OrdinaryEffectiveUserDifferentFromRealUser) {
+#ifdef KIT_SANITIZED_PROGRAMS
+  // Such a process may not be traced (nor read its own environment), and
+  // the sanitizers' leak check at exit traces it; the other builds run this.
+  GTEST_SKIP()
+      << "sanitized programs cannot run with an ordinary effective uid unlike the real one";
+#endif
   owned("mine_r", 1001, 1002, 0400);
   owned("mine_x", 1001, 1002, 0700);
   owned("mine_group_only", 1001, 1001, 0070);
