@@ -105,6 +105,8 @@ void set_stdout_file_name(const char *name) {
 }
 
 void check_stdout_at_exit() {
+  if (stdout_closed)
+    return;
   bool earlier_error = ferror(stdout) != 0;
   bool pending = pending_output_bytes(stdout) != 0;
   bool close_failed = fclose(stdout) != 0;

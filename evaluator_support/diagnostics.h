@@ -15,10 +15,17 @@ extern const char *stdout_file_name;
 // of standard output; ends the process with status unless it is 0.
 void report_error(int status, int errnum, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
+// "<program>:<file>:<line>: <message>..." (no file: "<program>:<message>");
+// with one_message_per_line set, a repeat of the last file and line is
+// dropped.
 void report_error_at_line(int status, int errnum, const char *file_name, unsigned line_number,
                           const char *format, ...) __attribute__((format(printf, 5, 6)));
 
-// Registered with atexit: closes standard output and reports a write error.
+// Registered with atexit: closes standard output and reports a write error
+// with failure_exit_status. Standard output closed at start-up and never
+// written to is not an error. As it runs among the exit routines, where a
+// second exit() is not defined everywhere, a report from there ends the
+// process with _exit once standard error is flushed.
 void check_stdout_at_exit();
 void set_stdout_file_name(const char *name);
 size_t pending_output_bytes(FILE *stream);

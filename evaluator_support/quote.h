@@ -44,7 +44,8 @@ extern unsigned quote_slot_count;
 
 // The core. Renders text (up to its NUL when length is SIZE_MAX, else exactly
 // length bytes) into buffer, storing only positions below size; returns the
-// length of the whole rendering. options must not be null.
+// length of the whole rendering. options must not be null. The first byte
+// that needs the printable test selects the locale (ensure_locale_selected).
 size_t quote_into_buffer(char *buffer, size_t size, const char *text, size_t length,
                          quoting_style style, const quoting_options *options);
 
