@@ -1,1 +1,47 @@
+// The evaluator's shared state and the operations its four files call on
+// one another. The value is computed while the words are read: every
+// operation reads at `cursor`, moves it past what it used and returns at once.
 #pragma once
+
+#include <cstring>
+#include <sys/types.h>
+
+// The argument vector as received (entry 0 is the invocation name), its
+// length, and the index of the next unread word (starts at 1, only grows).
+extern char **words;
+extern int word_count;
+extern int cursor;
+
+inline bool word_is(const char *word, const char *text) {
+  return std::strcmp(word, text) == 0;
+}
+
+// Exactly two bytes, the first a "-".
+inline bool is_dash_word(const char *word) {
+  return word[0] == '-' && word[1] && !word[2];
+}
+
+// main.cc
+bool evaluate_by_count(int n);
+bool two_word_rule();
+bool three_word_rule();
+// Prefix with the invocation name, write format with word for its "%s",
+// flush, exit 2.
+[[noreturn]] void report_syntax_error(const char *format, const char *word);
+// "missing argument after %s" naming the last word of the command line.
+[[noreturn]] void report_missing_argument();
+
+// grammar.cc
+bool eval_expression();
+bool eval_primary();
+
+// binary.cc
+bool is_binary_operator(const char *word);
+bool eval_binary(bool left_is_length);
+const char *check_integer_word(const char *word);
+
+// unary.cc
+bool is_unary_operator(const char *word);
+bool eval_unary();
+int check_effective_access(const char *path, int mode);
+bool in_supplementary_groups(gid_t gid);

@@ -1,1 +1,115 @@
-int main() { return 1; }
+// Start-up, the choice of rule by the number of words, and the two ways the
+// evaluator stops on a syntax error.
+#include "evaluator.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "diagnostics.h"
+#include "locale_selection.h"
+#include "quote.h"
+
+char **words;
+int word_count;
+int cursor;
+
+namespace {
+
+bool four_word_rule() {
+  if (word_is(words[cursor], "!")) {
+    if (++cursor >= word_count)
+      report_missing_argument();
+    return !three_word_rule();
+  }
+  if (word_is(words[cursor], "(") && word_is(words[cursor + 3], ")")) {
+    ++cursor;
+    bool value = two_word_rule();
+    ++cursor; // the ")", not looked at again
+    return value;
+  }
+  return eval_expression();
+}
+
+} // namespace
+
+void report_syntax_error(const char *format, const char *word) {
+  // The locale is selected only once a diagnostic is due (quoting selects it
+  // too): selecting it costs as much as the rest of a run.
+  ensure_locale_selected();
+  fprintf(stderr, "%s: ", words[0]);
+  fprintf(stderr, format, word);
+  fflush(stderr);
+  exit(2);
+}
+
+void report_missing_argument() {
+  report_syntax_error("missing argument after %s", quote_word(words[word_count - 1]));
+}
+
+bool two_word_rule() {
+  const char *first = words[cursor];
+  if (word_is(first, "!")) {
+    bool value = words[cursor + 1][0] == '\0';
+    cursor += 2;
+    return value;
+  }
+  if (is_dash_word(first)) {
+    if (is_unary_operator(first))
+      return eval_unary();
+    report_syntax_error("%s: unary operator expected\n", first);
+  }
+  report_missing_argument();
+}
+
+bool three_word_rule() {
+  const char *first = words[cursor];
+  const char *middle = words[cursor + 1];
+  const char *last = words[cursor + 2];
+  if (is_binary_operator(middle))
+    return eval_binary(false);
+  if (word_is(first, "!")) {
+    if (++cursor >= word_count)
+      report_missing_argument();
+    return !two_word_rule();
+  }
+  if (word_is(first, "(") && word_is(last, ")")) {
+    cursor += 3;
+    return middle[0] != '\0';
+  }
+  if (word_is(middle, "-a") || word_is(middle, "-o"))
+    return eval_expression();
+  report_syntax_error("%s: binary operator expected\n", middle);
+}
+
+bool evaluate_by_count(int n) {
+  switch (n) {
+  case 1: {
+    bool value = words[cursor][0] != '\0';
+    ++cursor;
+    return value;
+  }
+  case 2:
+    return two_word_rule();
+  case 3:
+    return three_word_rule();
+  case 4:
+    return four_word_rule();
+  default:
+    return eval_expression();
+  }
+}
+
+int main(int argc, char **argv) {
+  diagnostic_program_name = argv[0];
+  failure_exit_status = 2;
+  atexit(check_stdout_at_exit);
+  words = argv;
+  word_count = argc;
+  cursor = 1;
+  if (word_count <= 1)
+    exit(1);
+  bool value = evaluate_by_count(word_count - 1);
+  if (cursor != word_count)
+    report_syntax_error("extra argument %s", quote_word(words[cursor]));
+  exit(value ? 0 : 1);
+}

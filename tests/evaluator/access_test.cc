@@ -1,0 +1,164 @@
+// "-r", "-w", "-x", "-O" and "-G" when the real and effective ids differ:
+// the program is started with chosen ids, so these tests need root.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_fixture.h"
+#include "run_test.h"
+
+namespace {
+
+struct ids {
+  uid_t ruid, euid;
+  gid_t rgid, egid;
+  std::vector<gid_t> groups; // supplementary
+};
+
+struct access_case {
+  std::vector<std::string> words;
+  int status;
+};
+
+class AccessWithIds : public FileFixture {
+protected:
+  void SetUp() override {
+    if (geteuid() != 0)
+      GTEST_SKIP() << "needs root to start the program with differing real and effective ids";
+    FileFixture::SetUp();
+    // The program runs as other users: it and its files must be reachable.
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    program = path("test");
+    copy_program();
+  }
+
+  void copy_program() {
+    int in = open(kit_test::program_path("test").c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    int out = open(program.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+    ASSERT_GE(out, 0);
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(in, buffer, sizeof buffer)) > 0)
+      ASSERT_EQ(write(out, buffer, n), n);
+    close(in);
+    close(out);
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  }
+
+  // A file with the given owner, group and mode.
+  void owned(const std::string &name, uid_t uid, gid_t gid, int mode) {
+    make_file(name, "x", 0600);
+    ASSERT_EQ(chown(path(name).c_str(), uid, gid), 0);
+    ASSERT_EQ(chmod(path(name).c_str(), mode), 0);
+  }
+
+  void expect_as(const ids &who, const std::vector<access_case> &cases) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(evaluator_test::describe(c.words));
+      auto request = evaluator_test::test_request(c.words);
+      request.program = program;
+      request.cwd = dir;
+      request.in_child = [&who] {
+        if (setgroups(who.groups.size(), who.groups.data()) != 0 ||
+            setresgid(who.rgid, who.egid, who.egid) != 0 ||
+            setresuid(who.ruid, who.euid, who.euid) != 0) {
+          const char message[] = "cannot set ids\n";
+          (void)!write(2, message, sizeof message - 1);
+          _exit(126);
+        }
+      };
+      auto r = kit_test::run_program(request);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(r.err, "");
+    }
+  }
+
+  std::string program;
+};
+
+} // namespace
+
+TEST_F(AccessWithIds, EffectiveSuperuserWithOrdinaryRealUser) {
+  owned("none", 1001, 1001, 0000);
+  owned("other_x", 1001, 1001, 0001);
+  owned("group_x", 1001, 1001, 0010);
+  owned("owner_x", 1001, 1001, 0100);
+  owned("root_rw", 0, 0, 0600);
+  owned("root_r_other_x", 0, 1001, 0401);
+  // Real uid 1000, effective uid 0: access() alone would judge by 1000.
+  ids who{1000, 0, 1000, 0, {}};
+  expect_as(who, {
+                     {{"-r", "none"}, 0},
+                     {{"-w", "none"}, 0},
+                     {{"-x", "none"}, 1},
+                     {{"-x", "other_x"}, 0},
+                     {{"-x", "group_x"}, 0},
+                     {{"-x", "owner_x"}, 0},
+                     {{"-x", "root_rw"}, 1}, // no execute bit: the owner bits decide
+                     {{"-x", "root_r_other_x"}, 0},
+                     {{"-r", "missing"}, 1},
+                     {{"-w", "missing"}, 1},
+                     {{"-O", "root_rw"}, 0},
+                     {{"-O", "none"}, 1},
+                     {{"-G", "root_rw"}, 0},
+                     {{"-G", "none"}, 1},
+                 });
+  // Only the group ids differ: the superuser rule still applies.
+  expect_as({0, 0, 1000, 1001, {}}, {{{"-w", "none"}, 0}, {{"-x", "none"}, 1}});
+}
+
+TEST_F(AccessWithIds, OrdinaryEffectiveUserDifferentFromRealUser) {
+#ifdef KIT_SANITIZED_PROGRAMS
+  // Such a process may not be traced (nor read its own environment), and
+  // the sanitizers' leak check at exit traces it; the other builds run this.
+  GTEST_SKIP()
+      << "sanitized programs cannot run with an ordinary effective uid unlike the real one";
+#endif
+  owned("mine_r", 1001, 1002, 0400);
+  owned("mine_x", 1001, 1002, 0700);
+  owned("mine_group_only", 1001, 1001, 0070);
+  owned("egroup_r", 1002, 1001, 0040);
+  owned("egroup_other_only", 1002, 1001, 0007);
+  owned("other_r", 1002, 1002, 0004);
+  owned("real_users", 1000, 1000, 0400);
+  owned("supplementary", 1002, 1003, 0070);
+  ids who{1000, 1001, 1000, 1001, {1003}};
+  expect_as(who, {
+                     {{"-r", "mine_r"}, 0},
+                     {{"-w", "mine_r"}, 1},
+                     {{"-x", "mine_r"}, 1},
+                     {{"-x", "mine_x"}, 0},
+                     {{"-w", "mine_x"}, 0},
+                     {{"-r", "mine_group_only"}, 1}, // the owner bits apply, not the group's
+                     {{"-r", "egroup_r"}, 0},
+                     {{"-w", "egroup_r"}, 1},
+                     {{"-r", "egroup_other_only"}, 1}, // the group bits apply, not the others'
+                     {{"-r", "other_r"}, 0},
+                     {{"-w", "other_r"}, 1},
+                     {{"-r", "real_users"}, 1}, // the real ids do not count
+                     {{"-r", "supplementary"}, 0},
+                     {{"-w", "supplementary"}, 0},
+                     {{"-x", "supplementary"}, 0},
+                     {{"-r", "missing"}, 1},
+                     {{"-O", "mine_r"}, 0},
+                     {{"-O", "real_users"}, 1},
+                     {{"-G", "egroup_r"}, 0},
+                     {{"-G", "real_users"}, 1},
+                     {{"-G", "supplementary"}, 1}, // supplementary groups are not consulted
+                 });
+  // Without the supplementary group, its file falls to the other bits.
+  expect_as({1000, 1001, 1000, 1001, {}}, {{{"-r", "supplementary"}, 1}});
+}
+
+TEST_F(AccessWithIds, EqualOrdinaryIdsUseAccess) {
+  owned("theirs", 1002, 1002, 0600);
+  owned("mine", 1001, 1001, 0400);
+  expect_as({1001, 1001, 1001, 1001, {}}, {
+                                              {{"-r", "theirs"}, 1},
+                                              {{"-r", "mine"}, 0},
+                                              {{"-w", "mine"}, 1},
+                                          });
+}

@@ -1,0 +1,305 @@
+// Any byte string is a word: long words, control and high bytes, empty
+// words; the standard-output states at exit; an exhausted heap or stack.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "file_fixture.h"
+#include "run_test.h"
+
+using evaluator_test::expect_cases;
+using evaluator_test::test_request;
+using kit_test::run_program;
+using kit_test::run_request;
+
+namespace {
+
+// The longest single argument the kernel passes (128 KiB with its NUL).
+constexpr size_t longest_word = 128 * 1024 - 1;
+
+// What a word must look like in a diagnostic with the locale that an empty
+// environment or C.UTF-8 gives: escapes for the C escapes, the closing
+// apostrophe and the backslash, octal for other control bytes, high bytes
+// as they are.
+std::string as_quoted(const std::string &word) {
+  std::string out = "`";
+  for (unsigned char c : word) {
+    switch (c) {
+    case '\a':
+      out += "\\a";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\v':
+      out += "\\v";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\'':
+      out += "\\'";
+      break;
+    default:
+      if (c >= 0x80 || (c >= 0x20 && c < 0x7f)) {
+        out += static_cast<char>(c);
+      } else {
+        out += '\\';
+        out += static_cast<char>('0' + (c >> 6));
+        out += static_cast<char>('0' + ((c >> 3) & 7));
+        out += static_cast<char>('0' + (c & 7));
+      }
+    }
+  }
+  return out + "'";
+}
+
+std::string every_byte() {
+  std::string word;
+  for (int c = 1; c < 256; ++c)
+    word += static_cast<char>(c);
+  return word;
+}
+
+} // namespace
+
+TEST(LongWords, AreOrdinaryWords) {
+  std::string big(longest_word, 'a');
+  std::string digits(longest_word, '9');
+  std::string smaller = digits;
+  smaller.back() = '8';
+  expect_cases({
+      {{big}, 0, ""},
+      {{"-n", big}, 0, ""},
+      {{"-z", big}, 1, ""},
+      {{big, "=", big}, 0, ""},
+      {{big, "!=", big.substr(1) + "b"}, 0, ""},
+      {{"-l", big, "-eq", std::to_string(longest_word)}, 0, ""},
+      {{digits, "-gt", smaller}, 0, ""},
+      {{"-" + digits.substr(1), "-lt", "-" + smaller.substr(1)}, 0, ""},
+      {{"1", "-lt", digits}, 0, ""},
+      {{"-e", big}, 1, ""}, // too long a name: the status call fails, silently
+      {{"-t", digits}, 1, ""},
+      {{big, "-eq", "1"}, 2, "test: invalid integer `" + big + "'\n"},
+      {{"-t", big}, 2, "test: invalid integer `" + big + "'\n"},
+      {{big, big}, 2, "test: missing argument after `" + big + "'"},
+  });
+}
+
+TEST(LongWords, AMegabyteCommandLine) {
+  std::string big(longest_word, 'b');
+  std::vector<std::string> words;
+  for (int i = 0; i < 8; ++i) {
+    if (i)
+      words.push_back("-a");
+    words.push_back(big);
+  }
+  expect_cases({{words, 0, ""}});
+  words.push_back("extra");
+  expect_cases({{words, 2, "test: extra argument `extra'"}});
+}
+
+TEST(LongWords, ManyWords) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 50000; ++i)
+    words.insert(words.end(), {"x", "-a"});
+  words.push_back("");
+  expect_cases({{words, 1, ""}});
+  words.back() = "y";
+  expect_cases({{words, 0, ""}});
+}
+
+TEST(LongWords, QuotedWordsPastTheStaticSlot) {
+  // 253 bytes quote to 255 and fit the first slot's own storage; longer
+  // renderings move it to the heap.
+  for (size_t n : {253, 254, 255, 256, 300, 1000}) {
+    std::string word(n, 'x');
+    expect_cases({{{word, "-eq", "0"}, 2, "test: invalid integer `" + word + "'\n"}});
+  }
+  std::string controls(1000, '\x01');
+  expect_cases(
+      {{{controls, "-eq", "0"}, 2, "test: invalid integer " + as_quoted(controls) + "\n"}});
+}
+
+TEST(OddBytes, ControlHighAndEmptyWords) {
+  std::string all = every_byte();
+  expect_cases({
+      {{all}, 0, ""},
+      {{"-n", all}, 0, ""},
+      {{all, "=", all}, 0, ""},
+      {{all, "!=", all.substr(1)}, 0, ""},
+      {{"-l", all, "-eq", "255"}, 0, ""},
+      {{"-e", all}, 1, ""},
+      {{all, "-eq", "1"}, 2, "test: invalid integer " + as_quoted(all) + "\n"},
+      {{"x", "-a", all, all}, 2, "test: extra argument " + as_quoted(all)},
+      {{all, all}, 2, "test: missing argument after " + as_quoted(all)},
+      {{"", "", ""}, 2, "test: : binary operator expected\n"},
+      {{"", "", "", ""}, 2, "test: extra argument `'"},
+      {{"", "-a", "", "-o", ""}, 1, ""},
+      {{"(", "", ")", "-o", ""}, 1, ""},
+      {{"-\x01", "x"}, 2, "test: -\x01: unary operator expected\n"},
+      {{"-\xff", "x"}, 2, "test: -\xff: unary operator expected\n"},
+      {{"a", "\n", "b"}, 2, "test: \n: binary operator expected\n"},
+  });
+}
+
+TEST(OddBytes, QuotingIsTheSameInAUtf8Locale) {
+  std::string all = every_byte();
+  for (std::vector<std::string> env :
+       {std::vector<std::string>{"LANG=C.UTF-8"}, {"LC_ALL=C.UTF-8"}, {"LANG=no_such_locale"}}) {
+    SCOPED_TRACE(env[0]);
+    for (const auto &words : std::vector<std::vector<std::string>>{
+             {all, "-eq", "1"}, {"-t", "caf\xc3\xa9"}, {"x", "-a", "\xe2\x80\x9c", "y"}}) {
+      auto request = test_request(words);
+      request.env = env;
+      auto in_c = run_program(test_request(words));
+      auto r = run_program(request);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, in_c.err);
+    }
+  }
+}
+
+TEST(StandardOutput, ClosedOrFullChangesNothing) {
+  // The program writes nothing to standard output, so a closed one is not
+  // reported and a full one closes cleanly: the status stays the
+  // expression's.
+  for (auto mode : {kit_test::stdout_mode::closed, kit_test::stdout_mode::dev_full}) {
+    SCOPED_TRACE(mode == kit_test::stdout_mode::closed ? "closed" : "/dev/full");
+    struct variant {
+      std::vector<std::string> words;
+      int status;
+      std::string err;
+    };
+    for (const auto &v : std::vector<variant>{
+             {{}, 1, ""},
+             {{"x"}, 0, ""},
+             {{""}, 1, ""},
+             {{"1", "-eq", "1"}, 0, ""},
+             {{"1x", "-eq", "1"}, 2, "test: invalid integer `1x'\n"},
+             {{"a", "b"}, 2, "test: missing argument after `b'"},
+         }) {
+      auto request = test_request(v.words);
+      request.out = mode;
+      auto r = run_program(request);
+      EXPECT_EQ(r.status, v.status) << evaluator_test::describe(v.words);
+      EXPECT_EQ(r.err, v.err) << evaluator_test::describe(v.words);
+    }
+  }
+}
+
+TEST(Exhaustion, DeepNestingEndsAsMemoryExhausted) {
+  // More groups than the stack holds levels: a diagnostic, not a crash.
+  std::vector<std::string> words(100000, "(");
+  words.push_back("x");
+  auto r = run_program(test_request(words));
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "test: memory exhausted\n");
+  // A modest depth is evaluated as usual.
+  words.assign(1000, "(");
+  words.insert(words.end(), {"x", "-a", "y"});
+  words.insert(words.end(), 1000, ")");
+  r = run_program(test_request(words));
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_NE(r.err, "test: memory exhausted\n");
+}
+
+namespace {
+
+// Runs the request under an address-space limit.
+kit_test::run_result run_limited(run_request request, rlim_t limit) {
+  auto hook = request.in_child;
+  request.in_child = [hook, limit] {
+    if (hook)
+      hook();
+    struct rlimit rl = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &rl) != 0)
+      _exit(125);
+  };
+  return run_program(request);
+}
+
+// The smallest address-space limit (in 32 KiB steps, plus a margin) under
+// which `fits` runs to its expected status; 0 when none up to 256 MiB does.
+rlim_t tight_limit(const run_request &fits, int status) {
+  const rlim_t step = 32 << 10;
+  for (rlim_t limit = 256 << 10; limit <= (rlim_t{256} << 20); limit += step) {
+    auto r = run_limited(fits, limit);
+    if (r.status == status && r.err.empty())
+      return limit + 2 * step;
+  }
+  return 0;
+}
+
+} // namespace
+
+TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
+#ifdef KIT_SANITIZED_PROGRAMS
+  GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
+#endif
+  // Each control byte quotes to four, so the rendering needs a 512 KiB
+  // buffer that the limit leaves no room for. The same words without a
+  // diagnostic show that the program itself fits.
+  std::string word(longest_word, '\x01');
+  rlim_t limit = tight_limit(test_request({word, "=", "1"}), 1);
+  ASSERT_NE(limit, 0u);
+  auto fits = run_limited(test_request({word, "=", "1"}), limit);
+  EXPECT_EQ(fits.status, 1);
+  auto r = run_limited(test_request({word, "-eq", "1"}), limit);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "test: memory exhausted\n");
+}
+
+class GroupListExhaustion : public FileFixture {};
+
+TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
+#ifdef KIT_SANITIZED_PROGRAMS
+  GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
+#endif
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to set the supplementary groups and ids";
+  long most = sysconf(_SC_NGROUPS_MAX);
+  if (most < 65536)
+    GTEST_SKIP() << "the system allows only " << most << " supplementary groups";
+  make_file("theirs", "", 0644);
+  ASSERT_EQ(chown(path("theirs").c_str(), 2000000, 2000000), 0);
+  std::vector<gid_t> groups;
+  for (gid_t g = 0; g < 65536; ++g)
+    groups.push_back(100000 + g);
+  // "-r" with differing ids on a file of another owner and group searches
+  // the 256 KiB group list; "-e" on it does not.
+  auto as_other = [&groups](std::vector<std::string> words) {
+    auto request = test_request(words);
+    request.in_child = [&groups] {
+      if (setgroups(groups.size(), groups.data()) != 0 || setresgid(0, 1001, 1001) != 0 ||
+          setresuid(1000, 1001, 1001) != 0)
+        _exit(126);
+    };
+    return request;
+  };
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  std::string file = path("theirs");
+  auto unlimited = run_program(as_other({"-r", file}));
+  ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+  rlim_t limit = tight_limit(as_other({"-e", file}), 0);
+  ASSERT_NE(limit, 0u);
+  auto r = run_limited(as_other({"-r", file}), limit);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "test: memory exhausted\n");
+}
