@@ -50,7 +50,9 @@ void append(form_writer *w, const char *bytes, size_t n) {
   w->length += n;
 }
 
-void append_text(form_writer *w, const char *text) { append(w, text, strlen(text)); }
+void append_text(form_writer *w, const char *text) {
+  append(w, text, strlen(text));
+}
 
 // A Scheme string literal: a backslash before each double quote and each
 // backslash, every other byte as it is.

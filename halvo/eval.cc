@@ -104,7 +104,9 @@ const hl_object *eval(const hl_object *form, bool toplevel) {
 
 } // namespace
 
-const hl_object *hl_eval_toplevel(const hl_object *form) { return eval(form, true); }
+const hl_object *hl_eval_toplevel(const hl_object *form) {
+  return eval(form, true);
+}
 
 extern "C" hl_value hl_eval_mem(const char *text, size_t length) {
   hl_reset_temporary();

@@ -23,7 +23,9 @@ void put(sink *s, const char *bytes, size_t n) {
   s->length += n;
 }
 
-void put_char(sink *s, char c) { put(s, &c, 1); }
+void put_char(sink *s, char c) {
+  put(s, &c, 1);
+}
 
 void put_string(sink *s, const hl_object *value) {
   put_char(s, '"');

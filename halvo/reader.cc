@@ -6,7 +6,9 @@
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 bool is_delimiter(char c) {
   return is_space(c) || c == '(' || c == ')' || c == '"' || c == ';' || c == '\'' || c == '`' ||

@@ -205,13 +205,21 @@ const hl_object *hl_fail(const char *format, ...) {
   return &hl_error;
 }
 
-void hl_clear_error() { message[0] = '\0'; }
+void hl_clear_error() {
+  message[0] = '\0';
+}
 
-extern "C" const char *hl_last_error(void) { return message; }
+extern "C" const char *hl_last_error(void) {
+  return message;
+}
 
-extern "C" hl_type hl_type_of(hl_value value) { return value != nullptr ? value->type : HL_ERROR; }
+extern "C" hl_type hl_type_of(hl_value value) {
+  return value != nullptr ? value->type : HL_ERROR;
+}
 
-extern "C" int hl_is_error(hl_value value) { return hl_type_of(value) == HL_ERROR; }
+extern "C" int hl_is_error(hl_value value) {
+  return hl_type_of(value) == HL_ERROR;
+}
 
 extern "C" int64_t hl_integer(hl_value value) {
   return hl_type_of(value) == HL_INTEGER ? value->integer : 0;

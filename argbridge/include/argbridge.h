@@ -23,12 +23,12 @@ extern "C" {
 #endif
 
 /* Masks of option_desc.state_flags that the export tests. */
-#define ARGBRIDGE_PRESENCE_MASK 0x7u      /* any bit: the option has been set */
-#define ARGBRIDGE_DISABLED_BIT 0x20u      /* the option counts as not enabled */
-#define ARGBRIDGE_STACKED_BIT 0x400u      /* argument texts are in stacked_args */
-#define ARGBRIDGE_ARG_TYPE_MASK 0xF000u   /* argument type, 0 to 15 */
+#define ARGBRIDGE_PRESENCE_MASK 0x7u    /* any bit: the option has been set */
+#define ARGBRIDGE_DISABLED_BIT 0x20u    /* the option counts as not enabled */
+#define ARGBRIDGE_STACKED_BIT 0x400u    /* argument texts are in stacked_args */
+#define ARGBRIDGE_ARG_TYPE_MASK 0xF000u /* argument type, 0 to 15 */
 #define ARGBRIDGE_ARG_TYPE_SHIFT 12
-#define ARGBRIDGE_SKIP_MASK 0x280000u     /* bits 19 and 21: not exported at all */
+#define ARGBRIDGE_SKIP_MASK 0x280000u /* bits 19 and 21: not exported at all */
 
 /* Argument types (state_flags bits 12 to 15) that the export handles. */
 #define ARGBRIDGE_ARG_TEXT 1u    /* arg_value.text */

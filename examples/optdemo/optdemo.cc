@@ -12,7 +12,9 @@ namespace {
 
 enum option_index { VERBOSE, OUTPUT, JOBS, INCLUDE, COLOR, RETRIES, EVAL, HELP, OPTION_COUNT };
 
-constexpr uint32_t type_bits(unsigned type) { return type << ARGBRIDGE_ARG_TYPE_SHIFT; }
+constexpr uint32_t type_bits(unsigned type) {
+  return type << ARGBRIDGE_ARG_TYPE_SHIFT;
+}
 constexpr uint32_t set_on_command_line = 0x1;
 constexpr uint32_t not_exported = 0x200000; // the host's own options
 

@@ -28,7 +28,9 @@ std::string written(hl_value v) {
 }
 
 // The value of an expression evaluated as Scheme code, written.
-std::string eval_written(const char *expression) { return written(hl_eval_str(expression)); }
+std::string eval_written(const char *expression) {
+  return written(hl_eval_str(expression));
+}
 
 std::string every_byte() {
   std::string s;

@@ -14,8 +14,8 @@ kit_test::run_result optdemo(std::vector<std::string> args) {
 }
 
 TEST(Optdemo, ShowsEveryExportedVariable) {
-  auto r = optdemo({"-v", "--verbose", "-o", "a \"b\" \\c", "-j", "-3", "-I", "src", "--include=l b",
-                    "--no-color", "-e", "opt-args-include"});
+  auto r = optdemo({"-v", "--verbose", "-o", "a \"b\" \\c", "-j", "-3", "-I", "src",
+                    "--include=l b", "--no-color", "-e", "opt-args-include"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "opt-enabled-verbose  #t\n"

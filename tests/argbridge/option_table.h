@@ -11,7 +11,9 @@
 
 namespace argbridge_test {
 
-constexpr uint32_t type_bits(unsigned type) { return type << ARGBRIDGE_ARG_TYPE_SHIFT; }
+constexpr uint32_t type_bits(unsigned type) {
+  return type << ARGBRIDGE_ARG_TYPE_SHIFT;
+}
 
 struct list_deleter {
   void operator()(stacked_arg_list *list) const { std::free(list); }

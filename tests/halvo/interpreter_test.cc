@@ -63,7 +63,9 @@ const good_case good_cases[] = {
     {"(define a1 1)(define a2 a1)a2", "1"},
 };
 
-void PrintTo(const good_case &c, std::ostream *os) { *os << c.text; }
+void PrintTo(const good_case &c, std::ostream *os) {
+  *os << c.text;
+}
 
 class Good : public testing::TestWithParam<good_case> {};
 
@@ -79,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Good, testing::ValuesIn(good_cases));
 
 struct bad_case {
   const char *text;
-  const char *message;    // hl_last_error()
+  const char *message;     // hl_last_error()
   const char *not_defined; // a variable defined after the error, which must stay unbound
 };
 
@@ -118,7 +120,9 @@ const bad_case bad_cases[] = {
     {"(define b24 `)", "line 1: unexpected )", "b24"},
 };
 
-void PrintTo(const bad_case &c, std::ostream *os) { *os << c.text; }
+void PrintTo(const bad_case &c, std::ostream *os) {
+  *os << c.text;
+}
 
 class Bad : public testing::TestWithParam<bad_case> {};
 
