@@ -10,3 +10,7 @@ for expr in "1 -eq 01" "-l abc -gt 2" "abc = abd" "-d /" "-f /" "( x -a y ) -o '
   "$bin/test" "$@" 2>/dev/null
   echo "  test $expr  -> $?"
 done
+
+echo "== argbridge: optdemo's options as the interpreter sees them"
+echo '  $ optdemo -v -v -o "out \"x\".txt" -j 4 -I src -I lib --no-color -e opt-args-include'
+"$bin/optdemo" -v -v -o 'out "x".txt' -j 4 -I src -I lib --no-color -e opt-args-include | sed 's/^/  /'
