@@ -63,7 +63,7 @@ const hl_object *eval_define(const hl_object *form, bool toplevel) {
   if (value->type == HL_ERROR)
     return value;
   // Symbols are interned and permanent, so the binding lives in the symbol.
-  const_cast<hl_object *>(target)->text.value = hl_make_permanent(value);
+  hl_bind(const_cast<hl_object *>(target), value);
   return &hl_unspecified;
 }
 

@@ -136,6 +136,7 @@ hl_object *hl_new_string(hl_pool pool, const char *bytes, size_t length) {
   o->text.bytes[length] = '\0';
   o->text.length = length;
   o->text.value = nullptr;
+  o->text.value_memory = nullptr;
   return o;
 }
 
@@ -167,33 +168,88 @@ hl_object *hl_intern(const char *name, size_t length) {
 }
 
 bool hl_symbol_is(const hl_object *value, const char *name) {
-  return value->type == HL_SYMBOL && strcmp(value->text.bytes, name) == 0;
+  // By length too: a symbol read with hl_eval_mem may hold a NUL byte.
+  size_t length = strlen(name);
+  return value->type == HL_SYMBOL && value->text.length == length &&
+         memcmp(value->text.bytes, name, length) == 0;
 }
 
-const hl_object *hl_make_permanent(const hl_object *value) {
-  switch (value->type) {
-  case HL_INTEGER:
-    return hl_new_integer(HL_PERMANENT, value->integer);
-  case HL_STRING:
-    return hl_new_string(HL_PERMANENT, value->text.bytes, value->text.length);
-  case HL_PAIR: {
-    // Lists are walked along the cdr chain; only cars recurse, and the
-    // reader bounds their depth.
-    hl_object *head = hl_new_pair(HL_PERMANENT, hl_make_permanent(value->pair.car), &hl_nil);
-    hl_object *tail = head;
-    const hl_object *rest = value->pair.cdr;
-    while (rest->type == HL_PAIR) {
-      hl_object *next = hl_new_pair(HL_PERMANENT, hl_make_permanent(rest->pair.car), &hl_nil);
-      tail->pair.cdr = next;
-      tail = next;
-      rest = rest->pair.cdr;
+namespace {
+
+constexpr size_t rounded(size_t size) {
+  return (size + 15) & ~static_cast<size_t>(15);
+}
+
+// Bytes a copy of VALUE takes. Lists are walked along the cdr chain; only
+// cars recurse, and the reader bounds their depth.
+size_t copy_size(const hl_object *value) {
+  size_t size = 0;
+  for (; value->type == HL_PAIR; value = value->pair.cdr)
+    size += rounded(sizeof(hl_object)) + copy_size(value->pair.car);
+  if (value->type == HL_INTEGER)
+    size += rounded(sizeof(hl_object));
+  else if (value->type == HL_STRING)
+    size += rounded(sizeof(hl_object)) + rounded(value->text.length + 1);
+  return size;
+}
+
+void *take(unsigned char **cursor, size_t size) {
+  void *at = *cursor;
+  *cursor += rounded(size);
+  return at;
+}
+
+const hl_object *copy_atom(const hl_object *value, unsigned char **cursor) {
+  if (value->type != HL_INTEGER && value->type != HL_STRING)
+    return value; // constants and symbols are shared
+  hl_object *o = static_cast<hl_object *>(take(cursor, sizeof *o));
+  *o = *value;
+  if (value->type == HL_STRING) {
+    o->text.bytes = static_cast<char *>(take(cursor, value->text.length + 1));
+    memcpy(o->text.bytes, value->text.bytes, value->text.length + 1);
+  }
+  return o;
+}
+
+const hl_object *copy_into(const hl_object *value, unsigned char **cursor) {
+  if (value->type != HL_PAIR)
+    return copy_atom(value, cursor);
+  const hl_object *head = nullptr;
+  hl_object *tail = nullptr;
+  for (; value->type == HL_PAIR; value = value->pair.cdr) {
+    hl_object *cell = static_cast<hl_object *>(take(cursor, sizeof *cell));
+    cell->type = HL_PAIR;
+    cell->pair.car = copy_into(value->pair.car, cursor);
+    cell->pair.cdr = &hl_nil;
+    if (tail == nullptr)
+      head = cell;
+    else
+      tail->pair.cdr = cell;
+    tail = cell;
+  }
+  tail->pair.cdr = copy_atom(value, cursor);
+  return head;
+}
+
+} // namespace
+
+void hl_bind(hl_object *symbol, const hl_object *value) {
+  size_t size = copy_size(value);
+  void *memory = nullptr;
+  const hl_object *copy = value;
+  if (size > 0) {
+    memory = malloc(size);
+    if (memory == nullptr) {
+      fputs("halvo: out of memory\n", stderr);
+      abort();
     }
-    tail->pair.cdr = hl_make_permanent(rest);
-    return head;
+    unsigned char *cursor = static_cast<unsigned char *>(memory);
+    copy = copy_into(value, &cursor);
   }
-  default:
-    return value; // constants and symbols are permanent already
-  }
+  // The old value may be what was just copied, so it goes only now.
+  free(symbol->text.value_memory);
+  symbol->text.value = copy;
+  symbol->text.value_memory = memory;
 }
 
 const hl_object *hl_fail(const char *format, ...) {

@@ -15,6 +15,7 @@ struct hl_object {
       char *bytes; // NUL-terminated for the convenience of hosts
       size_t length;
       const hl_object *value; // symbols only: the global binding, or null
+      void *value_memory;     // symbols only: the one block that holds value
     } text;
     struct {
       const hl_object *car;
@@ -24,8 +25,9 @@ struct hl_object {
 };
 
 // Objects built while a text is read and evaluated are temporary: the pool
-// is emptied when the next text starts. Bound values and symbols are
-// permanent and last for the process.
+// is emptied when the next text starts. Symbols are permanent. A bound value
+// is copied into one heap block of its own, freed when the variable is
+// defined again, so exporting the same table again and again stays bounded.
 enum hl_pool { HL_TEMPORARY, HL_PERMANENT };
 
 void *hl_allocate(hl_pool pool, size_t size);
@@ -38,8 +40,8 @@ hl_object *hl_new_string(hl_pool pool, const char *bytes, size_t length);
 hl_object *hl_new_pair(hl_pool pool, const hl_object *car, const hl_object *cdr);
 // The one symbol of that name; symbols are never freed.
 hl_object *hl_intern(const char *name, size_t length);
-// A copy of VALUE in the permanent pool (symbols and constants are shared).
-const hl_object *hl_make_permanent(const hl_object *value);
+// Binds SYMBOL to a copy of VALUE (symbols and constants are shared).
+void hl_bind(hl_object *symbol, const hl_object *value);
 bool hl_symbol_is(const hl_object *value, const char *name);
 
 // Records the message for hl_last_error, writes it to standard error and

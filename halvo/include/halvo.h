@@ -7,8 +7,9 @@
  * (`) without unquoting, define and variable reference.
  *
  * Values returned by hl_eval_str and hl_eval_mem stay valid until the next
- * call of either; values bound to variables (hl_lookup) stay valid for the
- * process. Not thread-safe: one thread drives the interpreter. */
+ * call of either; the value of a variable (hl_lookup) stays valid until the
+ * variable is defined again. Not thread-safe: one thread drives the
+ * interpreter. */
 #ifndef HALVO_H
 #define HALVO_H
 

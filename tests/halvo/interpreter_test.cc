@@ -57,6 +57,8 @@ const good_case good_cases[] = {
     {"(define x 5)", "#<unspecified>"},
     {"(define y '(1 2)) (define z y) z", "(1 2)"},
     {"(define w 1) (define w 2) w", "2"},
+    {"(define r '(1 \"s\" (2 . \"t\"))) (define r r) (define r2 r) (define r 0) r2",
+     "(1 \"s\" (2 . \"t\"))"},
     {"; comment only\n", "#<unspecified>"},
     {"", "#<unspecified>"},
     {"  1 ; one\n 2 ; two", "2"},
@@ -175,6 +177,12 @@ TEST(Interpreter, TextWithNulBytes) {
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(std::string(bytes, length), std::string("a\0b", 3));
   EXPECT_EQ(written(v), "\"a\\x0;b\"");
+
+  // A NUL inside a symbol makes a different symbol, not a special form.
+  const char form[] = "(quote\0x 1)";
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(hl_is_error(hl_eval_mem(form, sizeof form - 1)));
+  testing::internal::GetCapturedStderr();
 }
 
 TEST(Interpreter, Accessors) {
