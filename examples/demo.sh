@@ -18,3 +18,8 @@ echo
 echo "== platdefs: the platform configuration header it writes"
 "$bin/platdefs"
 echo "  (exit status $?; $("$bin/platdefs" | wc -l) lines)"
+
+echo
+echo "== argbridge: optdemo's options as the interpreter sees them"
+echo '  $ optdemo -v -v -o "out \"x\".txt" -j 4 -I src -I lib --no-color -e opt-args-include'
+"$bin/optdemo" -v -v -o 'out "x".txt' -j 4 -I src -I lib --no-color -e opt-args-include | sed 's/^/  /'

@@ -1,0 +1,105 @@
+/* argbridge: defines Scheme variables for every option of a host's parsed
+ * option table, through the interpreter's string evaluator hl_eval_str.
+ *
+ * The records below belong to the host; the library only reads them. In a
+ * 32-bit build they have the fixed layout that existing hosts fill (checked
+ * at compile time at the end of this file); elsewhere the same declarations
+ * give the natural layout of the platform. Bytes the library never reads are
+ * named host_reserved_*: a host may keep anything there. */
+#ifndef ARGBRIDGE_H
+#define ARGBRIDGE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define ARGBRIDGE_API __attribute__((visibility("default")))
+#else
+#define ARGBRIDGE_API
+#endif
+
+/* Masks of option_desc.state_flags that the export tests. */
+#define ARGBRIDGE_PRESENCE_MASK 0x7u    /* any bit: the option has been set */
+#define ARGBRIDGE_DISABLED_BIT 0x20u    /* the option counts as not enabled */
+#define ARGBRIDGE_STACKED_BIT 0x400u    /* argument texts are in stacked_args */
+#define ARGBRIDGE_ARG_TYPE_MASK 0xF000u /* argument type, 0 to 15 */
+#define ARGBRIDGE_ARG_TYPE_SHIFT 12
+#define ARGBRIDGE_SKIP_MASK 0x280000u /* bits 19 and 21: not exported at all */
+
+/* Argument types (state_flags bits 12 to 15) that the export handles. */
+#define ARGBRIDGE_ARG_TEXT 1u    /* arg_value.text */
+#define ARGBRIDGE_ARG_TRUTH 3u   /* arg_value.number: zero false, non-zero true */
+#define ARGBRIDGE_ARG_NONZERO 4u /* arg_value.number, exported when not set only if non-zero */
+#define ARGBRIDGE_ARG_NUMBER 5u  /* arg_value.number */
+
+/* Every argument text of a stacked option, in the order they are exported. */
+typedef struct stacked_arg_list {
+  int32_t entry_count; /* 0 or less: no entries */
+  unsigned char host_reserved_0[4];
+  const char *entries[]; /* entry_count NUL-terminated texts */
+} stacked_arg_list;
+
+/* What arg_value holds depends on the option's argument type. */
+typedef union option_arg_value {
+  const char *text; /* type 1 */
+  long number;      /* types 3, 4 and 5 */
+} option_arg_value;
+
+typedef struct option_desc {
+  unsigned char host_reserved_0[12];
+  uint16_t max_count;        /* above 1: the option may be given more than once */
+  uint16_t occurrence_count; /* how many times it occurred */
+  uint32_t state_flags;      /* ARGBRIDGE_* masks above */
+  unsigned char host_reserved_1[4];
+  option_arg_value arg_value;
+  const stacked_arg_list *stacked_args; /* or null */
+  unsigned char host_reserved_2[20];
+  const char *name; /* written into every variable name unchanged */
+  unsigned char host_reserved_3[8];
+} option_desc;
+
+typedef struct option_set {
+  unsigned char host_reserved_0[68];
+  const option_desc *descriptors; /* descriptor_count elements */
+  unsigned char host_reserved_1[32];
+  int32_t descriptor_count; /* 0 or less: none */
+} option_set;
+
+/* Has the interpreter evaluate, for every descriptor not skipped, the
+ * definitions of opt-enabled-NAME, have-opt-NAME and, as the option's state
+ * calls for, opt-ct-NAME, opt-arg-NAME or opt-args-NAME. Call it while the
+ * interpreter is running; it keeps nothing between calls. */
+ARGBRIDGE_API void export_options_to_halvo(const option_set *options);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The 32-bit layout is an interface of its own: hosts built elsewhere fill it. */
+#if UINTPTR_MAX == 0xffffffffu
+#ifdef __cplusplus
+#define ARGBRIDGE_STATIC_ASSERT static_assert
+#else
+#define ARGBRIDGE_STATIC_ASSERT _Static_assert
+#endif
+ARGBRIDGE_STATIC_ASSERT(sizeof(long) == 4, "long is 32 bits wide");
+ARGBRIDGE_STATIC_ASSERT(offsetof(option_set, descriptors) == 68, "descriptors");
+ARGBRIDGE_STATIC_ASSERT(offsetof(option_set, descriptor_count) == 104, "descriptor_count");
+ARGBRIDGE_STATIC_ASSERT(sizeof(option_desc) == 64, "descriptor size");
+ARGBRIDGE_STATIC_ASSERT(offsetof(option_desc, max_count) == 12, "max_count");
+ARGBRIDGE_STATIC_ASSERT(offsetof(option_desc, occurrence_count) == 14, "occurrence_count");
+ARGBRIDGE_STATIC_ASSERT(offsetof(option_desc, state_flags) == 16, "state_flags");
+ARGBRIDGE_STATIC_ASSERT(offsetof(option_desc, arg_value) == 24, "arg_value");
+ARGBRIDGE_STATIC_ASSERT(sizeof(option_arg_value) == 4, "arg_value width");
+ARGBRIDGE_STATIC_ASSERT(offsetof(option_desc, stacked_args) == 28, "stacked_args");
+ARGBRIDGE_STATIC_ASSERT(offsetof(option_desc, name) == 52, "name");
+ARGBRIDGE_STATIC_ASSERT(offsetof(stacked_arg_list, entry_count) == 0, "entry_count");
+ARGBRIDGE_STATIC_ASSERT(offsetof(stacked_arg_list, entries) == 8, "entries");
+#undef ARGBRIDGE_STATIC_ASSERT
+#endif
+
+#endif

@@ -1,0 +1,7 @@
+// Evaluation of one top-level form.
+#pragma once
+
+#include "value.h"
+
+// Returns the form's value, or the error value after reporting why.
+const hl_object *hl_eval_toplevel(const hl_object *form);

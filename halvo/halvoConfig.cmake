@@ -1,0 +1,2 @@
+# Imported target halvo::halvo.
+include("${CMAKE_CURRENT_LIST_DIR}/halvoTargets.cmake")

@@ -1,0 +1,89 @@
+// The export takes heap memory only for a form that does not fit its
+// buffer. This executable counts the library's malloc calls by standing in
+// for malloc itself, so it is built without the sanitizers (which need
+// malloc for themselves).
+#include "option_table.h"
+
+#include "halvo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace argbridge_test;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KIT_COUNT_MALLOC 0
+#else
+#define KIT_COUNT_MALLOC 1
+#endif
+
+namespace {
+bool counting;
+int mallocs;
+std::vector<size_t> form_lengths;
+} // namespace
+
+#if KIT_COUNT_MALLOC
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *malloc(size_t size) {
+  if (counting)
+    mallocs++;
+  return __libc_malloc(size);
+}
+#endif
+
+extern "C" hl_value hl_eval_str(const char *text) {
+  bool was = counting;
+  counting = false; // the recording's own memory is not the library's
+  form_lengths.push_back(std::string(text).size());
+  counting = was;
+  return nullptr;
+}
+
+namespace {
+
+int export_counting(std::vector<option_desc> &descs) {
+  option_set set = make_set(descs);
+  form_lengths.clear();
+  mallocs = 0;
+  counting = true;
+  export_options_to_halvo(&set);
+  counting = false;
+  return mallocs;
+}
+
+TEST(Allocation, OnlyForFormsLongerThanTheBuffer) {
+  if (!KIT_COUNT_MALLOC)
+    GTEST_SKIP() << "malloc cannot be counted under the sanitizers";
+  std::string fits(4000, 'a');
+  std::string edge(4095 - 22, 'b'); // the text form is exactly 4,095 characters
+  std::vector<const char *> entries{"x", "y", "z"};
+  list_ptr list = make_list(entries);
+  std::vector<option_desc> descs{
+      make_desc("n", 1 | type_bits(5), 5, 2), make_desc("t", 1 | type_bits(1)),
+      make_desc("x", 1 | type_bits(1)),       make_desc("l", 1 | ARGBRIDGE_STACKED_BIT, 9, 3),
+      make_desc("b", type_bits(3)),
+  };
+  descs[1].arg_value.text = fits.c_str();
+  descs[2].arg_value.text = edge.c_str();
+  descs[3].stacked_args = list.get();
+  EXPECT_EQ(export_counting(descs), 0);
+  ASSERT_EQ(form_lengths.size(), 12u);
+  EXPECT_EQ(form_lengths[6], 4095u);
+
+  std::string big(5000, 'c');
+  std::string long_name(4100, 'm');
+  std::vector<option_desc> long_ones{
+      make_desc("t", 1 | type_bits(1)),
+      make_desc(long_name.c_str(), 0),
+  };
+  long_ones[0].arg_value.text = big.c_str();
+  // One buffer for the long text form, one for the long presence pair.
+  EXPECT_EQ(export_counting(long_ones), 2);
+  ASSERT_EQ(form_lengths.size(), 3u);
+  EXPECT_EQ(form_lengths[1], 5000u + 22u);
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#!/bin/sh
+# The library's only defined dynamic symbol is its entry point, and it leaves
+# hl_eval_str to the host.
+set -eu
+lib=$1
+defined=$(nm -D --defined-only "$lib" | awk '{print $NF}' | sort)
+if [ "$defined" != "export_options_to_halvo" ]; then
+  echo "unexpected exported symbols:"; echo "$defined"; exit 1
+fi
+nm -D --undefined-only "$lib" | grep -qw hl_eval_str || { echo "hl_eval_str is not left to the host"; exit 1; }
+if readelf -d "$lib" | grep NEEDED | grep -q halvo; then
+  echo "linked against the interpreter"; exit 1
+fi
+echo ok
