@@ -300,8 +300,11 @@ MIRVOcode mirvo_easy_perform(MIRVO *h) {
     info(h, "Stopped: out of memory\n");
   free(buffer);
   free(p);
-  if (!h->write)
-    fflush(stdout);
+  // Body bytes still in the stream's buffer count as delivered only once out.
+  if (!h->write && fflush(stdout) != 0 && code == MIRVOE_OK) {
+    info(h, "Stopped: the body could not be written\n");
+    code = MIRVOE_WRITE;
+  }
   return code;
 }
 
