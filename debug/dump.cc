@@ -69,20 +69,24 @@ void dump(const char *text, FILE *stream, const unsigned char *ptr, size_t size,
       for (size_t c = 0; c < row; c++)
         out[k++] = shown(b[c]);
     } else {
-      // A CR LF at the row's current byte, or right after it, ends the row
-      // and is not written.
+      // The first CR LF that starts within the row, or right after its last
+      // byte, ends the row there and is not written.
       size_t left = size - i;
-      for (size_t c = 0; c < row; c++) {
-        if (b[c] == 0x0d && c + 1 < left && b[c + 1] == 0x0a) {
-          next = i + c + 2;
+      size_t end = row;
+      size_t limit = row < left ? row + 1 : row;
+      const unsigned char *cr = (const unsigned char *)memchr(b, 0x0d, limit);
+      while (cr) {
+        size_t q = (size_t)(cr - b);
+        if (q + 1 < left && b[q + 1] == 0x0a) {
+          end = q;
+          next = i + q + 2;
           break;
         }
-        out[k++] = shown(b[c]);
-        if (c + 2 < left && b[c + 1] == 0x0d && b[c + 2] == 0x0a) {
-          next = i + c + 3;
-          break;
-        }
+        cr = (const unsigned char *)memchr(cr + 1, 0x0d, limit - q - 1);
       }
+      for (size_t c = 0; c < end; c++)
+        out[k + c] = shown(b[c]);
+      k += end;
     }
     out[k++] = '\n';
     len += k;

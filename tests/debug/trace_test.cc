@@ -85,9 +85,14 @@ TEST(MyTrace, EachBlockTypeGetsItsTitle) {
 }
 
 TEST(MyTrace, TypesAboveSixWriteNothing) {
+  // The library's C side may pass any int; the value is converted only at
+  // the call, as a C caller's would be.
   for (int type : {7, 8, 100, -1}) {
-    std::string err;
-    EXPECT_EQ(call((mirvo_infotype)type, "abc", &text_only, &err), 0) << type;
+    char bytes[] = "abc";
+    int rc = -1;
+    std::string err =
+        capture_stderr([&] { rc = my_trace(nullptr, (mirvo_infotype)type, bytes, 3, &text_only); });
+    EXPECT_EQ(rc, 0) << type;
     EXPECT_EQ(err, "") << type;
   }
 }
