@@ -240,7 +240,7 @@ MIRVO *mirvo_easy_init(void) {
   return h;
 }
 
-MIRVOcode mirvo_easy_setopt(MIRVO *h, mirvo_option option, ...) {
+MIRVOcode mirvo_easy_setopt(MIRVO *h, int option, ...) {
   if (!h)
     return MIRVOE_BAD_ARGUMENT;
   MIRVOcode code = MIRVOE_OK;

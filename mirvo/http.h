@@ -23,7 +23,8 @@ enum http_event_kind {
   HTTP_BODY,      // data/size: decoded body bytes, pointing into the input
   HTTP_FRAMING,   // framing bytes taken (chunk sizes, line ends, trailers); no data
   HTTP_DONE,      // the response is complete
-  HTTP_ERROR,     // error_kind and message say why; nothing more is taken
+  HTTP_ERROR,     // error_kind and message say why; it may have taken the bytes that
+                  // showed the fault, and nothing more is taken after it
 };
 
 enum http_error_kind { HTTP_ERR_NONE, HTTP_ERR_MALFORMED, HTTP_ERR_TOO_LARGE, HTTP_ERR_PARTIAL };

@@ -60,7 +60,8 @@ typedef int (*mirvo_debug_callback)(MIRVO *handle, mirvo_infotype type, char *da
 typedef size_t (*mirvo_write_callback)(char *data, size_t size, void *userp);
 
 MIRVO *mirvo_easy_init(void);
-MIRVOcode mirvo_easy_setopt(MIRVO *handle, mirvo_option option, ...);
+/* option is a mirvo_option; an int here because it comes before the "...". */
+MIRVOcode mirvo_easy_setopt(MIRVO *handle, int option, ...);
 MIRVOcode mirvo_easy_perform(MIRVO *handle);
 void mirvo_easy_cleanup(MIRVO *handle);
 

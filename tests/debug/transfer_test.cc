@@ -275,7 +275,7 @@ TEST(Transfer, RefusedBeforeAnyTraffic) {
   mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
   EXPECT_EQ(mirvo_easy_perform(h), MIRVOE_BAD_ARGUMENT);
   EXPECT_EQ(last_info(rec), "Stopped: no URL set\n");
-  EXPECT_EQ(mirvo_easy_setopt(h, (mirvo_option)999, 0L), MIRVOE_BAD_ARGUMENT);
+  EXPECT_EQ(mirvo_easy_setopt(h, 999, 0L), MIRVOE_BAD_ARGUMENT);
   mirvo_easy_cleanup(h);
   EXPECT_EQ(mirvo_easy_perform(nullptr), MIRVOE_BAD_ARGUMENT);
 }

@@ -38,7 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (ev.size == 0 || ev.size > HTTP_HEAD_MAX || ev.data[ev.size - 1] != '\n')
           abort();
       } else if (ev.kind == HTTP_DONE || ev.kind == HTTP_ERROR) {
-        if (used != 0)
+        if (ev.kind == HTTP_DONE && used != 0)
+          abort();
+        // Nothing more is taken once stopped.
+        http_event again;
+        if (http_parse(&parser, bytes + at + off, n - off, &again) != 0 || again.kind != ev.kind)
           abort();
         stopped = true;
         break;
