@@ -23,3 +23,42 @@ echo
 echo "== argbridge: optdemo's options as the interpreter sees them"
 echo '  $ optdemo -v -v -o "out \"x\".txt" -j 4 -I src -I lib --no-color -e opt-args-include'
 "$bin/optdemo" -v -v -o 'out "x".txt' -j 4 -I src -I lib --no-color -e opt-args-include | sed 's/^/  /'
+
+echo
+echo "== debug: one traced transfer from Python's http.server on loopback"
+# debug's URL is fixed when it is built, so the demo builds a copy for a
+# server it starts on a free loopback port; no network is needed.
+root=$(cd "$here/.." && pwd)
+demo_build=${TMPDIR:-/tmp}/kit-demo-debug
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "  python3 not found: skipped"
+else
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$here/debug" >/dev/null 2>&1 &
+  server=$!
+  if cmake -S "$root" -B "$demo_build" -DDEBUG_URL="127.0.0.1:$port/greeting.txt" \
+       -DKIT_TESTS=OFF -DKIT_BENCH=OFF >/dev/null 2>&1 &&
+     cmake --build "$demo_build" --target debug_program >/dev/null 2>&1; then
+    tries=0
+    until python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null ||
+          [ $tries -ge 50 ]; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    echo "  built for DEBUG_URL=127.0.0.1:$port/greeting.txt; the trace (standard error):"
+    "$demo_build/bin/debug" >"$demo_build/body.out" 2>"$demo_build/trace.err"
+    status=$?
+    sed 's/^/    /' "$demo_build/trace.err"
+    echo "  exit $status; standard output got $(wc -c <"$demo_build/body.out") bytes, the file has $(wc -c <"$here/debug/greeting.txt")"
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    echo "  the same program once the server is gone:"
+    "$demo_build/bin/debug" >/dev/null 2>"$demo_build/trace.err"
+    status=$?
+    sed 's/^/    /' "$demo_build/trace.err"
+    echo "  exit $status"
+  else
+    echo "  could not build debug for the demo URL"
+    kill "$server" 2>/dev/null
+  fi
+fi

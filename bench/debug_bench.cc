@@ -1,0 +1,297 @@
+// Tracing a 64 MB body over loopback, and the dump alone on the same
+// blocks, against a plain form of the same format that writes one byte at a
+// time with a formatted print. Checks that both write identical bytes.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+// The program itself, with its URL taken from here.
+static const char *bench_url = "";
+#define DEBUG_URL bench_url
+#define main debug_main
+#include "main.cc"
+#undef main
+
+namespace {
+
+// The same format, written the plain way.
+void plain_dump(const char *text, FILE *stream, const unsigned char *ptr, size_t size, char nohex) {
+  size_t width = nohex ? 64 : 16;
+  fprintf(stream, "%s, %zu bytes (0x%zx)\n", text, size, size);
+  for (size_t i = 0; i < size; i += width) {
+    fprintf(stream, "%04zx: ", i);
+    if (!nohex) {
+      for (size_t c = 0; c < width; c++) {
+        if (i + c < size)
+          fprintf(stream, "%02x ", ptr[i + c]);
+        else
+          fputs("   ", stream);
+      }
+    }
+    for (size_t c = 0; c < width && i + c < size; c++) {
+      if (nohex && i + c + 1 < size && ptr[i + c] == 0x0d && ptr[i + c + 1] == 0x0a) {
+        i += c + 2 - width;
+        break;
+      }
+      fprintf(stream, "%c", (ptr[i + c] >= 0x20 && ptr[i + c] < 0x80) ? ptr[i + c] : '.');
+      if (nohex && i + c + 2 < size && ptr[i + c + 1] == 0x0d && ptr[i + c + 2] == 0x0a) {
+        i += c + 3 - width;
+        break;
+      }
+    }
+    fputc('\n', stream);
+  }
+  fflush(stream);
+}
+
+double now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+std::string make_body(size_t size) {
+  std::string body;
+  body.reserve(size + 256);
+  unsigned seed = 12345;
+  while (body.size() < size) {
+    seed = seed * 1103515245 + 12345;
+    unsigned kind = (seed >> 16) % 10;
+    if (kind < 7) {
+      // A text line of 10 to 120 bytes with CR LF.
+      size_t n = 10 + (seed >> 8) % 111;
+      for (size_t i = 0; i < n; i++)
+        body += (char)('a' + (i * 7 + (seed >> 4)) % 26);
+      body += "\r\n";
+    } else {
+      // Binary: controls, high bytes, lone CR and LF.
+      for (int i = 0; i < 48; i++) {
+        seed = seed * 1103515245 + 12345;
+        body += (char)(seed >> 16);
+      }
+    }
+  }
+  body.resize(size);
+  return body;
+}
+
+// Serves one response per connection, count times.
+void serve(int listen_fd, const std::string *response, int count) {
+  for (int k = 0; k < count; k++) {
+    int fd = accept(listen_fd, nullptr, nullptr);
+    if (fd < 0)
+      return;
+    char buf[4096];
+    std::string request;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0)
+        break;
+      request.append(buf, (size_t)n);
+    }
+    size_t sent = 0;
+    while (sent < response->size()) {
+      ssize_t n = send(fd, response->data() + sent, response->size() - sent, MSG_NOSIGNAL);
+      if (n <= 0)
+        break;
+      sent += (size_t)n;
+    }
+    // Let the client finish on the length, as a kept-alive server would.
+    pollfd p = {fd, POLLIN, 0};
+    poll(&p, 1, 10000);
+    close(fd);
+  }
+}
+
+struct block {
+  mirvo_infotype type;
+  std::string bytes;
+};
+
+int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
+  ((std::vector<block> *)userp)->push_back({type, std::string(data, size)});
+  return 0;
+}
+
+size_t discard(char *, size_t size, void *) {
+  return size;
+}
+
+void (*trace_dump)(const char *, FILE *, const unsigned char *, size_t, char) = dump;
+
+// my_trace with the dump chosen above, for the plain traced run.
+int switchable_trace(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
+  static const char *titles[] = {"",
+                                 "<= Recv header",
+                                 "=> Send header",
+                                 "<= Recv data",
+                                 "=> Send data",
+                                 "<= Recv SSL data",
+                                 "=> Send SSL data"};
+  if ((unsigned)type > 6)
+    return 0;
+  if (type == MIRVOINFO_TEXT) {
+    fprintf(stderr, "== Info: %s", data);
+    return 0;
+  }
+  trace_dump(titles[type], stderr, (const unsigned char *)data, size,
+             ((struct data *)userp)->trace_ascii);
+  return 0;
+}
+
+double transfer(const char *url, mirvo_debug_callback cb, void *cb_data) {
+  MIRVO *h = mirvo_easy_init();
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, cb);
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, cb_data);
+  mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
+  mirvo_easy_setopt(h, MIRVOOPT_WRITEFUNCTION, discard);
+  mirvo_easy_setopt(h, MIRVOOPT_URL, url);
+  double t0 = now();
+  MIRVOcode code = mirvo_easy_perform(h);
+  double t = now() - t0;
+  mirvo_easy_cleanup(h);
+  if (code != MIRVOE_OK) {
+    fprintf(stdout, "transfer failed: %d\n", (int)code);
+    exit(1);
+  }
+  return t;
+}
+
+std::string dump_all(const std::vector<block> &blocks, decltype(trace_dump) f, char nohex) {
+  char *buf = nullptr;
+  size_t len = 0;
+  FILE *m = open_memstream(&buf, &len);
+  for (const block &b : blocks)
+    if (b.type == MIRVOINFO_DATA_IN)
+      f("<= Recv data", m, (const unsigned char *)b.bytes.data(), b.bytes.size(), nohex);
+  fclose(m);
+  std::string out(buf, len);
+  free(buf);
+  return out;
+}
+
+double time_dump(const std::vector<block> &blocks, decltype(trace_dump) f, char nohex, FILE *out,
+                 size_t limit = (size_t)-1) {
+  double t0 = now();
+  size_t done = 0;
+  for (const block &b : blocks) {
+    if (b.type != MIRVOINFO_DATA_IN)
+      continue;
+    f("<= Recv data", out, (const unsigned char *)b.bytes.data(), b.bytes.size(), nohex);
+    done += b.bytes.size();
+    if (done >= limit)
+      break;
+  }
+  return now() - t0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  size_t mb = argc > 1 ? (size_t)atoi(argv[1]) : 64;
+  size_t size = mb << 20;
+  std::string body = make_body(size);
+  std::string response =
+      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body;
+
+  int lfd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a;
+  memset(&a, 0, sizeof a);
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t alen = sizeof a;
+  if (bind(lfd, (sockaddr *)&a, sizeof a) != 0 || listen(lfd, 4) != 0 ||
+      getsockname(lfd, (sockaddr *)&a, &alen) != 0) {
+    perror("listen");
+    return 1;
+  }
+  std::string url = "127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/big";
+  std::thread server(serve, lfd, &response, 4);
+
+  // 1. The blocks as the library hands them over.
+  std::vector<block> blocks;
+  double t_record = transfer(url.c_str(), record, &blocks);
+  size_t data_blocks = 0, data_bytes = 0;
+  for (const block &b : blocks)
+    if (b.type == MIRVOINFO_DATA_IN) {
+      data_blocks++;
+      data_bytes += b.bytes.size();
+    }
+
+  // 2. The program traced end to end: its main, standard error and output
+  // on /dev/null (standard error unbuffered, as always).
+  fflush(stdout);
+  int saved_err = dup(2), saved_out = dup(1);
+  int null_fd = open("/dev/null", O_WRONLY);
+  dup2(null_fd, 2);
+  dup2(null_fd, 1);
+  bench_url = url.c_str();
+  double t0 = now();
+  int status = debug_main();
+  double t_program = now() - t0;
+
+  // 3. The same transfer traced with the plain dump; standard error gets a
+  // buffer here, or the plain form would make one system call per byte.
+  static char err_buffer[65536];
+  setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
+  struct data config = {1};
+  trace_dump = plain_dump;
+  double t_plain_traced = transfer(url.c_str(), switchable_trace, &config);
+  trace_dump = dump;
+  double t_fast_buffered = transfer(url.c_str(), switchable_trace, &config);
+  fflush(stderr);
+  setvbuf(stderr, nullptr, _IONBF, 0);
+  dup2(saved_err, 2);
+  dup2(saved_out, 1);
+  server.join();
+  close(lfd);
+
+  // 4. The dump alone on the recorded blocks, to /dev/null.
+  FILE *null_file = fopen("/dev/null", "w");
+  double d_text = time_dump(blocks, dump, 1, null_file);
+  double p_text = time_dump(blocks, plain_dump, 1, null_file);
+  double d_hex = time_dump(blocks, dump, 0, null_file);
+  double p_hex = time_dump(blocks, plain_dump, 0, null_file);
+  setvbuf(null_file, nullptr, _IONBF, 0);
+  double d_text_unbuf = time_dump(blocks, dump, 1, null_file);
+  double p_text_unbuf_1mb = time_dump(blocks, plain_dump, 1, null_file, 1 << 20);
+  size_t first_mb = 0;
+  for (const block &b : blocks)
+    if (b.type == MIRVOINFO_DATA_IN && first_mb < (1u << 20))
+      first_mb += b.bytes.size();
+  fclose(null_file);
+
+  // 5. Identical bytes.
+  bool same_text = dump_all(blocks, dump, 1) == dump_all(blocks, plain_dump, 1);
+  bool same_hex = dump_all(blocks, dump, 0) == dump_all(blocks, plain_dump, 0);
+
+  double m = (double)data_bytes / (1 << 20);
+  printf("body %zu MiB in %zu data blocks (record-only transfer %.3f s)\n", mb, data_blocks,
+         t_record);
+  printf("program traced over loopback, stderr unbuffered: %.3f s (%.0f MiB/s), exit %d\n",
+         t_program, m / t_program, status);
+  printf("traced over loopback, stderr buffered: dump %.3f s, plain %.3f s, ratio %.1fx\n",
+         t_fast_buffered, t_plain_traced, t_plain_traced / t_fast_buffered);
+  printf("dump alone, text-only: dump %.3f s (%.0f MiB/s), plain %.3f s (%.0f MiB/s), %.1fx\n",
+         d_text, m / d_text, p_text, m / p_text, p_text / d_text);
+  printf("dump alone, hexadecimal: dump %.3f s (%.0f MiB/s), plain %.3f s (%.0f MiB/s), %.1fx\n",
+         d_hex, m / d_hex, p_hex, m / p_hex, p_hex / d_hex);
+  printf("dump alone, unbuffered stream: dump %.3f s (%.0f MiB/s); plain %.0f MiB/s on the first "
+         "%.2f MiB\n",
+         d_text_unbuf, m / d_text_unbuf, ((double)first_mb / (1 << 20)) / p_text_unbuf_1mb,
+         (double)first_mb / (1 << 20));
+  printf("identical bytes: text-only %s, hexadecimal %s\n", same_text ? "yes" : "NO",
+         same_hex ? "yes" : "NO");
+  return same_text && same_hex && status == 0 ? 0 : 1;
+}

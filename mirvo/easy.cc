@@ -1,0 +1,318 @@
+// The handle, its options, and one transfer: URL, resolve, connect, send
+// the request, then read the response and report every piece of it.
+#include <mirvo.h>
+
+#include <netdb.h>
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "http.h"
+#include "net.h"
+#include "url.h"
+
+namespace {
+
+enum { RECV_BUFFER_SIZE = 65536, REQUEST_MAX = 4096 };
+
+} // namespace
+
+struct mirvo_handle {
+  char *url;
+  bool verbose;
+  mirvo_debug_callback debug;
+  void *debug_data;
+  mirvo_write_callback write;
+  void *write_data;
+  long connect_timeout_ms;
+  long idle_timeout_ms;
+};
+
+namespace {
+
+void report(MIRVO *h, mirvo_infotype type, const char *data, size_t size) {
+  if (h->verbose && h->debug)
+    h->debug(h, type, const_cast<char *>(data), size, h->debug_data);
+}
+
+// One informational text, always NUL-terminated and ending in a newline.
+__attribute__((format(printf, 2, 3))) void info(MIRVO *h, const char *format, ...) {
+  if (!h->verbose || !h->debug)
+    return;
+  char text[640];
+  va_list ap;
+  va_start(ap, format);
+  int n = vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  size_t len = n < 0 ? 0 : (size_t)n < sizeof text ? (size_t)n : sizeof text - 1;
+  if (len == 0 || text[len - 1] != '\n') {
+    if (len == sizeof text - 1)
+      len--;
+    text[len++] = '\n';
+    text[len] = 0;
+  }
+  h->debug(h, MIRVOINFO_TEXT, text, len, h->debug_data);
+}
+
+bool deliver_body(MIRVO *h, const char *data, size_t size) {
+  if (size == 0)
+    return true;
+  if (h->write)
+    return h->write(const_cast<char *>(data), size, h->write_data) == size;
+  return fwrite(data, 1, size, stdout) == size;
+}
+
+int timeout_ms(long value) {
+  return value <= 0 ? 1 : value > 86400000L ? 86400000 : (int)value;
+}
+
+MIRVOcode parser_failure(const http_parser *p) {
+  switch (p->error_kind) {
+  case HTTP_ERR_TOO_LARGE:
+    return MIRVOE_HEAD_TOO_LARGE;
+  case HTTP_ERR_PARTIAL:
+    return MIRVOE_PARTIAL;
+  default:
+    return MIRVOE_BAD_RESPONSE;
+  }
+}
+
+// Reads and reports the response on fd until it is complete or fails.
+MIRVOcode read_response(MIRVO *h, int fd, http_parser *p, char *buffer) {
+  char error[160];
+  int idle = timeout_ms(h->idle_timeout_ms);
+  for (;;) {
+    size_t n = 0;
+    net_status status = net_recv(fd, buffer, RECV_BUFFER_SIZE, idle, &n, error, sizeof error);
+    http_event event;
+    if (status == NET_TIMEOUT) {
+      info(h, "Stopped: %s\n", error);
+      return MIRVOE_TIMEOUT;
+    }
+    if (status == NET_FAILED) {
+      info(h, "Stopped: receiving failed: %s\n", error);
+      return MIRVOE_RECV;
+    }
+    if (status == NET_CLOSED) {
+      http_parse_close(p, &event);
+      if (event.kind == HTTP_DONE) {
+        info(h, "Transfer complete at the close: HTTP status %d, %llu body bytes\n", p->status_code,
+             (unsigned long long)p->body_bytes);
+        return MIRVOE_OK;
+      }
+      info(h, "Stopped: %s\n", p->message);
+      return parser_failure(p);
+    }
+
+    // Everything taken after the head is traced as one block per receive.
+    size_t off = 0;
+    size_t trace_from = http_in_body(p) ? 0 : SIZE_MAX;
+    MIRVOcode result = MIRVOE_OK;
+    bool finished = false;
+    for (;;) {
+      off += http_parse(p, buffer + off, n - off, &event);
+      if (event.kind == HTTP_HEAD_LINE) {
+        report(h, MIRVOINFO_HEADER_IN, event.data, event.size);
+        if (event.head_end)
+          trace_from = off;
+      } else if (event.kind == HTTP_BODY) {
+        if (!deliver_body(h, event.data, event.size)) {
+          if (trace_from != SIZE_MAX)
+            report(h, MIRVOINFO_DATA_IN, buffer + trace_from, off - trace_from);
+          info(h, "Stopped: the body could not be written\n");
+          return MIRVOE_WRITE;
+        }
+      } else if (event.kind == HTTP_DONE) {
+        finished = true;
+        break;
+      } else if (event.kind == HTTP_ERROR) {
+        finished = true;
+        result = parser_failure(p);
+        break;
+      } else if (event.kind == HTTP_NEED_MORE) {
+        break;
+      }
+    }
+    if (trace_from != SIZE_MAX && off > trace_from)
+      report(h, MIRVOINFO_DATA_IN, buffer + trace_from, off - trace_from);
+    if (finished) {
+      if (result != MIRVOE_OK) {
+        info(h, "Stopped: %s\n", p->message);
+      } else {
+        if (off < n)
+          info(h, "Ignored %zu bytes after the end of the response\n", n - off);
+        info(h, "Transfer complete: HTTP status %d, %llu body bytes\n", p->status_code,
+             (unsigned long long)p->body_bytes);
+      }
+      return result;
+    }
+  }
+}
+
+// Tries each address in turn within one connect deadline.
+int connect_any(MIRVO *h, addrinfo *list, const char *port, MIRVOcode *code) {
+  int64_t deadline = net_now_ms() + timeout_ms(h->connect_timeout_ms);
+  char address[64], error[160];
+  *code = MIRVOE_CONNECT;
+  for (addrinfo *a = list; a; a = a->ai_next) {
+    net_address_text(a, address, sizeof address);
+    info(h, "Connecting to %s port %s\n", address, port);
+    net_status status;
+    int fd = net_connect(a, deadline, &status, error, sizeof error);
+    if (fd >= 0) {
+      info(h, "Connected to %s port %s\n", address, port);
+      return fd;
+    }
+    info(h, "Connection to %s port %s failed: %s\n", address, port, error);
+    if (status == NET_TIMEOUT) {
+      *code = MIRVOE_TIMEOUT;
+      break;
+    }
+  }
+  info(h, "Stopped: no connection to the server\n");
+  return -1;
+}
+
+MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
+  if (!h->url) {
+    info(h, "Stopped: no URL set\n");
+    return MIRVOE_BAD_ARGUMENT;
+  }
+  url_parts url;
+  url_status us = parse_url(h->url, &url);
+  if (us == URL_UNSUPPORTED_SCHEME) {
+    info(h, "Stopped: scheme \"%s\" not supported, only http\n", url.scheme);
+    return MIRVOE_UNSUPPORTED_SCHEME;
+  }
+  if (us != URL_OK) {
+    info(h, "Stopped: malformed URL\n");
+    return MIRVOE_BAD_URL;
+  }
+
+  char error[160];
+  info(h, "Resolving %s port %s\n", url.host, url.port);
+  addrinfo *list = net_resolve(url.host, url.port, error, sizeof error);
+  if (!list) {
+    info(h, "Stopped: could not resolve %s: %s\n", url.host, error);
+    return MIRVOE_RESOLVE;
+  }
+  MIRVOcode code;
+  int fd = connect_any(h, list, url.port, &code);
+  freeaddrinfo(list);
+  if (fd < 0)
+    return code;
+
+  char request[REQUEST_MAX];
+  size_t request_size = http_format_request(&url, request, sizeof request);
+  if (request_size == 0) {
+    close(fd);
+    info(h, "Stopped: request too long\n");
+    return MIRVOE_BAD_URL;
+  }
+  report(h, MIRVOINFO_HEADER_OUT, request, request_size);
+  net_status sent =
+      net_send_all(fd, request, request_size, timeout_ms(h->idle_timeout_ms), error, sizeof error);
+  if (sent != NET_OK) {
+    close(fd);
+    info(h, "Stopped: sending the request failed: %s\n", error);
+    return sent == NET_TIMEOUT ? MIRVOE_TIMEOUT : MIRVOE_SEND;
+  }
+
+  http_parser_init(p);
+  code = read_response(h, fd, p, buffer);
+  close(fd);
+  return code;
+}
+
+} // namespace
+
+extern "C" {
+
+MIRVO *mirvo_easy_init(void) {
+  MIRVO *h = (MIRVO *)calloc(1, sizeof(MIRVO));
+  if (!h)
+    return nullptr;
+  h->connect_timeout_ms = 10000;
+  h->idle_timeout_ms = 30000;
+  return h;
+}
+
+MIRVOcode mirvo_easy_setopt(MIRVO *h, int option, ...) {
+  if (!h)
+    return MIRVOE_BAD_ARGUMENT;
+  MIRVOcode code = MIRVOE_OK;
+  va_list ap;
+  va_start(ap, option);
+  switch (option) {
+  case MIRVOOPT_URL: {
+    const char *url = va_arg(ap, const char *);
+    char *copy = url ? strdup(url) : nullptr;
+    if (url && !copy) {
+      code = MIRVOE_OUT_OF_MEMORY;
+      break;
+    }
+    free(h->url);
+    h->url = copy;
+    break;
+  }
+  case MIRVOOPT_VERBOSE:
+    h->verbose = va_arg(ap, long) != 0;
+    break;
+  case MIRVOOPT_DEBUGFUNCTION:
+    h->debug = va_arg(ap, mirvo_debug_callback);
+    break;
+  case MIRVOOPT_DEBUGDATA:
+    h->debug_data = va_arg(ap, void *);
+    break;
+  case MIRVOOPT_WRITEFUNCTION:
+    h->write = va_arg(ap, mirvo_write_callback);
+    break;
+  case MIRVOOPT_WRITEDATA:
+    h->write_data = va_arg(ap, void *);
+    break;
+  case MIRVOOPT_CONNECT_TIMEOUT_MS:
+    h->connect_timeout_ms = va_arg(ap, long);
+    break;
+  case MIRVOOPT_IDLE_TIMEOUT_MS:
+    h->idle_timeout_ms = va_arg(ap, long);
+    break;
+  default:
+    code = MIRVOE_BAD_ARGUMENT;
+    break;
+  }
+  va_end(ap);
+  return code;
+}
+
+MIRVOcode mirvo_easy_perform(MIRVO *h) {
+  if (!h)
+    return MIRVOE_BAD_ARGUMENT;
+  // The parser's line buffer and the receive buffer are too big for a stack.
+  http_parser *p = (http_parser *)malloc(sizeof(http_parser));
+  char *buffer = (char *)malloc(RECV_BUFFER_SIZE);
+  MIRVOcode code = MIRVOE_OUT_OF_MEMORY;
+  if (p && buffer)
+    code = perform(h, p, buffer);
+  else
+    info(h, "Stopped: out of memory\n");
+  free(buffer);
+  free(p);
+  // Body bytes still in the stream's buffer count as delivered only once out.
+  if (!h->write && fflush(stdout) != 0 && code == MIRVOE_OK) {
+    info(h, "Stopped: the body could not be written\n");
+    code = MIRVOE_WRITE;
+  }
+  return code;
+}
+
+void mirvo_easy_cleanup(MIRVO *h) {
+  if (!h)
+    return;
+  free(h->url);
+  free(h);
+}
+
+} // extern "C"

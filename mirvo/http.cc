@@ -1,0 +1,371 @@
+#include "http.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+namespace {
+
+enum state {
+  S_STATUS,
+  S_HEADER,
+  S_BODY_LENGTH,
+  S_BODY_CLOSE,
+  S_CHUNK_SIZE,
+  S_CHUNK_DATA,
+  S_CHUNK_END,
+  S_TRAILER,
+  S_DONE,
+  S_FAILED,
+};
+
+bool is_token_char(unsigned char c) {
+  if (c >= '0' && c <= '9')
+    return true;
+  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+    return true;
+  return c != 0 && strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+// Field values and reason phrases: tab, space, visible and high bytes.
+bool is_text_char(unsigned char c) {
+  return c == '\t' || (c >= 0x20 && c != 0x7f);
+}
+
+size_t fail(http_parser *p, http_error_kind kind, size_t used, const char *message) {
+  p->state = S_FAILED;
+  p->error_kind = kind;
+  snprintf(p->message, sizeof p->message, "%s", message);
+  return used;
+}
+
+// Gathers bytes up to and including a LF into p->line. True when the line
+// is complete; *used says how many bytes were taken. A line that would pass
+// limit is an error.
+enum line_result { LINE_PARTIAL, LINE_COMPLETE, LINE_TOO_LONG };
+
+line_result take_line(http_parser *p, const char *data, size_t size, size_t limit, size_t *used) {
+  size_t room = limit - p->line_len;
+  const char *lf = (const char *)memchr(data, '\n', size < room ? size : room);
+  size_t n = lf ? (size_t)(lf - data) + 1 : (size < room ? size : room);
+  memcpy(p->line + p->line_len, data, n);
+  p->line_len += n;
+  *used = n;
+  if (lf)
+    return LINE_COMPLETE;
+  return p->line_len >= limit ? LINE_TOO_LONG : LINE_PARTIAL;
+}
+
+// Length of the line without its LF or CR LF.
+size_t line_content_size(const http_parser *p) {
+  size_t n = p->line_len;
+  if (n > 0 && p->line[n - 1] == '\n')
+    n--;
+  if (n > 0 && p->line[n - 1] == '\r')
+    n--;
+  return n;
+}
+
+bool parse_status_line(http_parser *p, size_t n) {
+  const unsigned char *s = (const unsigned char *)p->line;
+  if (n < 12 || memcmp(s, "HTTP/1.", 7) != 0 || s[7] < '0' || s[7] > '9' || s[8] != ' ')
+    return false;
+  for (int i = 9; i < 12; i++)
+    if (s[i] < '0' || s[i] > '9')
+      return false;
+  if (s[9] == '0')
+    return false;
+  if (n > 12 && s[12] != ' ')
+    return false;
+  for (size_t i = 12; i < n; i++)
+    if (!is_text_char(s[i]))
+      return false;
+  p->status_code = (s[9] - '0') * 100 + (s[10] - '0') * 10 + (s[11] - '0');
+  return true;
+}
+
+// Trims optional white space around [*begin, *end).
+void trim(const unsigned char **begin, const unsigned char **end) {
+  while (*begin < *end && (**begin == ' ' || **begin == '\t'))
+    (*begin)++;
+  while (*end > *begin && ((*end)[-1] == ' ' || (*end)[-1] == '\t'))
+    (*end)--;
+}
+
+bool parse_header_line(http_parser *p, size_t n, bool framing_headers) {
+  const unsigned char *s = (const unsigned char *)p->line;
+  size_t name_len = 0;
+  while (name_len < n && is_token_char(s[name_len]))
+    name_len++;
+  if (name_len == 0 || name_len == n || s[name_len] != ':')
+    return false;
+  for (size_t i = name_len + 1; i < n; i++)
+    if (!is_text_char(s[i]))
+      return false;
+  if (!framing_headers)
+    return true;
+
+  const unsigned char *value = s + name_len + 1, *end = s + n;
+  trim(&value, &end);
+  if (name_len == 14 && strncasecmp((const char *)s, "content-length", 14) == 0) {
+    if (value == end)
+      return false;
+    uint64_t length = 0;
+    for (const unsigned char *c = value; c < end; c++) {
+      if (*c < '0' || *c > '9' || length > (UINT64_MAX - 9) / 10)
+        return false;
+      length = length * 10 + (uint64_t)(*c - '0');
+    }
+    if (p->have_length && p->length != length)
+      return false;
+    p->have_length = true;
+    p->length = length;
+  } else if (name_len == 17 && strncasecmp((const char *)s, "transfer-encoding", 17) == 0) {
+    // The last coding decides: chunked last means chunked framing, any
+    // other means the body runs to the close.
+    const unsigned char *last = end;
+    while (last > value && last[-1] != ',')
+      last--;
+    trim(&last, &end);
+    p->chunked = end - last == 7 && strncasecmp((const char *)last, "chunked", 7) == 0;
+    p->coded = true;
+  }
+  return true;
+}
+
+// The empty line ended a head: decide what follows.
+void end_of_head(http_parser *p, http_event *event) {
+  int code = p->status_code;
+  if (code >= 100 && code < 200 && code != 101) {
+    // An interim response; the real one follows.
+    p->state = S_STATUS;
+    p->chunked = p->have_length = p->coded = false;
+    p->length = 0;
+    return;
+  }
+  event->head_end = true;
+  p->body_started = true;
+  if (code < 200 || code == 204 || code == 304)
+    p->state = S_DONE;
+  else if (p->chunked)
+    p->state = S_CHUNK_SIZE;
+  else if (p->coded)
+    p->state = S_BODY_CLOSE;
+  else if (p->have_length) {
+    p->remaining = p->length;
+    p->state = p->length == 0 ? S_DONE : S_BODY_LENGTH;
+  } else
+    p->state = S_BODY_CLOSE;
+}
+
+size_t parse_head(http_parser *p, const char *data, size_t size, http_event *event) {
+  size_t used = 0;
+  line_result r = take_line(p, data, size, HTTP_HEAD_MAX - p->head_bytes, &used);
+  if (r == LINE_TOO_LONG) {
+    char message[96];
+    snprintf(message, sizeof message, "response head larger than %d bytes", (int)HTTP_HEAD_MAX);
+    return fail(p, HTTP_ERR_TOO_LARGE, used, message);
+  }
+  if (r == LINE_PARTIAL) {
+    event->kind = HTTP_NEED_MORE;
+    return used;
+  }
+  size_t n = line_content_size(p);
+  p->head_bytes += p->line_len;
+  event->kind = HTTP_HEAD_LINE;
+  event->data = p->line;
+  event->size = p->line_len;
+  p->line_len = 0;
+  // A line that fails is still reported; the next call gives the error.
+  if (p->state == S_STATUS) {
+    if (!parse_status_line(p, n))
+      fail(p, HTTP_ERR_MALFORMED, 0, "malformed status line");
+    else
+      p->state = S_HEADER;
+  } else if (n == 0) {
+    end_of_head(p, event);
+  } else if (!parse_header_line(p, n, true)) {
+    fail(p, HTTP_ERR_MALFORMED, 0, "malformed header line");
+  }
+  return used;
+}
+
+size_t parse_chunk_size(http_parser *p, const char *data, size_t size, http_event *event) {
+  size_t used = 0;
+  line_result r = take_line(p, data, size, HTTP_CHUNK_LINE_MAX, &used);
+  event->kind = r == LINE_PARTIAL ? HTTP_NEED_MORE : HTTP_FRAMING;
+  if (r == LINE_TOO_LONG)
+    return fail(p, HTTP_ERR_MALFORMED, used, "chunk size line too long");
+  if (r == LINE_PARTIAL)
+    return used;
+  size_t n = line_content_size(p);
+  p->line_len = 0;
+  const unsigned char *s = (const unsigned char *)p->line;
+  uint64_t value = 0;
+  size_t i = 0;
+  for (; i < n; i++) {
+    unsigned c = s[i], digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+      digit = (c | 0x20) - 'a' + 10;
+    else
+      break;
+    if (value > (UINT64_MAX >> 4))
+      return fail(p, HTTP_ERR_MALFORMED, used, "chunk size too large");
+    value = value << 4 | digit;
+  }
+  if (i == 0)
+    return fail(p, HTTP_ERR_MALFORMED, used, "malformed chunk size");
+  while (i < n && (s[i] == ' ' || s[i] == '\t'))
+    i++;
+  if (i < n && s[i] != ';')
+    return fail(p, HTTP_ERR_MALFORMED, used, "malformed chunk size");
+  for (; i < n; i++)
+    if (!is_text_char(s[i]))
+      return fail(p, HTTP_ERR_MALFORMED, used, "malformed chunk extension");
+  if (value == 0) {
+    p->state = S_TRAILER;
+  } else {
+    p->remaining = value;
+    p->state = S_CHUNK_DATA;
+  }
+  return used;
+}
+
+size_t parse_chunk_end(http_parser *p, const char *data, size_t size, http_event *event) {
+  size_t used = 0;
+  line_result r = take_line(p, data, size, 2, &used);
+  event->kind = r == LINE_PARTIAL ? HTTP_NEED_MORE : HTTP_FRAMING;
+  if (r == LINE_PARTIAL && !(p->line_len == 1 && p->line[0] == '\r'))
+    r = LINE_TOO_LONG;
+  if (r == LINE_TOO_LONG || (r == LINE_COMPLETE && line_content_size(p) != 0))
+    return fail(p, HTTP_ERR_MALFORMED, used, "no line end after chunk data");
+  if (r == LINE_COMPLETE) {
+    p->line_len = 0;
+    p->state = S_CHUNK_SIZE;
+  }
+  return used;
+}
+
+size_t parse_trailer(http_parser *p, const char *data, size_t size, http_event *event) {
+  size_t used = 0;
+  line_result r = take_line(p, data, size, HTTP_TRAILER_MAX - p->trailer_bytes, &used);
+  event->kind = r == LINE_PARTIAL ? HTTP_NEED_MORE : HTTP_FRAMING;
+  if (r == LINE_TOO_LONG)
+    return fail(p, HTTP_ERR_TOO_LARGE, used, "trailer section too large");
+  if (r == LINE_PARTIAL)
+    return used;
+  p->trailer_bytes += p->line_len;
+  size_t n = line_content_size(p);
+  if (n == 0)
+    p->state = S_DONE;
+  else if (!parse_header_line(p, n, false))
+    return fail(p, HTTP_ERR_MALFORMED, used, "malformed trailer line");
+  p->line_len = 0;
+  return used;
+}
+
+size_t take_body(http_parser *p, const char *data, size_t size, http_event *event, bool bounded) {
+  size_t n = size;
+  if (bounded && p->remaining < n)
+    n = (size_t)p->remaining;
+  event->kind = HTTP_BODY;
+  event->data = data;
+  event->size = n;
+  p->body_bytes += n;
+  if (bounded) {
+    p->remaining -= n;
+    if (p->remaining == 0)
+      p->state = p->state == S_CHUNK_DATA ? S_CHUNK_END : S_DONE;
+  }
+  return n;
+}
+
+} // namespace
+
+size_t http_format_request(const url_parts *url, char *out, size_t out_size) {
+  char host[300];
+  url_host_header(url, host, sizeof host);
+  int n = snprintf(out, out_size,
+                   "GET %s HTTP/1.1\r\n"
+                   "Host: %s\r\n"
+                   "User-Agent: mirvo/0.1\r\n"
+                   "Accept: */*\r\n"
+                   "\r\n",
+                   url->path, host);
+  return n < 0 || (size_t)n >= out_size ? 0 : (size_t)n;
+}
+
+void http_parser_init(http_parser *p) {
+  memset(p, 0, offsetof(http_parser, line));
+  p->state = S_STATUS;
+}
+
+bool http_in_body(const http_parser *p) {
+  return p->body_started;
+}
+
+size_t http_parse(http_parser *p, const char *data, size_t size, http_event *event) {
+  event->kind = HTTP_NEED_MORE;
+  event->data = nullptr;
+  event->size = 0;
+  event->head_end = false;
+  if (p->state == S_DONE) {
+    event->kind = HTTP_DONE;
+    return 0;
+  }
+  if (p->state == S_FAILED) {
+    event->kind = HTTP_ERROR;
+    return 0;
+  }
+  if (size == 0)
+    return 0;
+  p->any_received = true;
+  size_t used = 0;
+  switch (p->state) {
+  case S_STATUS:
+  case S_HEADER:
+    used = parse_head(p, data, size, event);
+    break;
+  case S_BODY_LENGTH:
+  case S_CHUNK_DATA:
+    used = take_body(p, data, size, event, true);
+    break;
+  case S_BODY_CLOSE:
+    used = take_body(p, data, size, event, false);
+    break;
+  case S_CHUNK_SIZE:
+    used = parse_chunk_size(p, data, size, event);
+    break;
+  case S_CHUNK_END:
+    used = parse_chunk_end(p, data, size, event);
+    break;
+  case S_TRAILER:
+    used = parse_trailer(p, data, size, event);
+    break;
+  }
+  // A failure found in a partial line must not look like a request for more.
+  if (p->state == S_FAILED && event->kind == HTTP_NEED_MORE)
+    event->kind = HTTP_ERROR;
+  return used;
+}
+
+void http_parse_close(http_parser *p, http_event *event) {
+  event->data = nullptr;
+  event->size = 0;
+  event->head_end = false;
+  if (p->state == S_BODY_CLOSE)
+    p->state = S_DONE;
+  if (p->state == S_DONE) {
+    event->kind = HTTP_DONE;
+    return;
+  }
+  if (p->state != S_FAILED)
+    fail(p, HTTP_ERR_PARTIAL, 0,
+         !p->any_received ? "connection closed before any response"
+         : p->state == S_STATUS || p->state == S_HEADER
+             ? "connection closed inside the response head"
+             : "connection closed before the end of the body");
+  event->kind = HTTP_ERROR;
+}

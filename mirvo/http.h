@@ -1,0 +1,69 @@
+// The HTTP/1.1 request and an incremental parser of the response: status
+// line, header lines, and the body framed by length, chunks or close.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "url.h"
+
+enum {
+  HTTP_HEAD_MAX = 65536,      // status line and headers together, interim heads included
+  HTTP_CHUNK_LINE_MAX = 4096, // a chunk-size line with its extensions
+  HTTP_TRAILER_MAX = 65536,   // the trailer section after the last chunk
+};
+
+// Writes the GET request head for url into out; returns its length, or 0
+// when it does not fit.
+size_t http_format_request(const url_parts *url, char *out, size_t out_size);
+
+enum http_event_kind {
+  HTTP_NEED_MORE, // everything given was taken; feed more
+  HTTP_HEAD_LINE, // data/size: one complete head line with its line end
+  HTTP_BODY,      // data/size: decoded body bytes, pointing into the input
+  HTTP_FRAMING,   // framing bytes taken (chunk sizes, line ends, trailers); no data
+  HTTP_DONE,      // the response is complete
+  HTTP_ERROR,     // error_kind and message say why; it may have taken the bytes that
+                  // showed the fault, and nothing more is taken after it
+};
+
+enum http_error_kind { HTTP_ERR_NONE, HTTP_ERR_MALFORMED, HTTP_ERR_TOO_LARGE, HTTP_ERR_PARTIAL };
+
+struct http_event {
+  http_event_kind kind;
+  const char *data;
+  size_t size;
+  bool head_end; // with HTTP_HEAD_LINE: the empty line that ends the final head
+};
+
+struct http_parser {
+  int state;
+  int status_code;
+  bool any_received;
+  bool chunked;
+  bool coded;        // a Transfer-Encoding was named
+  bool body_started; // the final head has ended
+  bool have_length;
+  uint64_t length;
+  uint64_t remaining; // of the length-framed body or the current chunk
+  uint64_t body_bytes;
+  size_t head_bytes; // of every head line so far
+  size_t trailer_bytes;
+  size_t line_len;
+  http_error_kind error_kind;
+  char message[160]; // the error, one line without a newline
+  char line[HTTP_HEAD_MAX];
+};
+
+void http_parser_init(http_parser *p);
+
+// Takes bytes from data and reports the next event; returns how many bytes
+// it took. A HEAD_LINE's data stays valid until the next call.
+size_t http_parse(http_parser *p, const char *data, size_t size, http_event *event);
+
+// The peer closed the connection: HTTP_DONE when that ends the body, else
+// HTTP_ERROR.
+void http_parse_close(http_parser *p, http_event *event);
+
+// Whether the head has ended and what follows is body (or framing) bytes.
+bool http_in_body(const http_parser *p);

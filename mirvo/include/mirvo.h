@@ -1,0 +1,72 @@
+/* mirvo: a small URL transfer library. One handle, one HTTP/1.1 GET over
+ * TCP, with an optional debug callback that sees every message and every
+ * block sent and received. */
+#ifndef MIRVO_H
+#define MIRVO_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct mirvo_handle MIRVO;
+
+/* Tags of the debug callback's blocks. */
+typedef enum {
+  MIRVOINFO_TEXT = 0,     /* informational text, NUL-terminated, ends in a newline */
+  MIRVOINFO_HEADER_IN,    /* one line of the response head, with its line end */
+  MIRVOINFO_HEADER_OUT,   /* the whole request head */
+  MIRVOINFO_DATA_IN,      /* bytes after the head, as received (chunk framing included) */
+  MIRVOINFO_DATA_OUT,     /* request body (never sent by a GET) */
+  MIRVOINFO_SSL_DATA_IN,  /* not produced: no TLS */
+  MIRVOINFO_SSL_DATA_OUT, /* not produced: no TLS */
+  MIRVOINFO_END
+} mirvo_infotype;
+
+typedef enum {
+  MIRVOE_OK = 0,
+  MIRVOE_BAD_ARGUMENT, /* null handle, unknown option, missing URL */
+  MIRVOE_OUT_OF_MEMORY,
+  MIRVOE_UNSUPPORTED_SCHEME,
+  MIRVOE_BAD_URL,
+  MIRVOE_RESOLVE, /* the host name could not be resolved */
+  MIRVOE_CONNECT, /* no address accepted the connection */
+  MIRVOE_TIMEOUT, /* connect or idle timeout */
+  MIRVOE_SEND,
+  MIRVOE_RECV,
+  MIRVOE_BAD_RESPONSE, /* malformed status line, header, length or chunk */
+  MIRVOE_HEAD_TOO_LARGE,
+  MIRVOE_PARTIAL, /* the connection closed before the response was complete */
+  MIRVOE_WRITE    /* the body could not be delivered */
+} MIRVOcode;
+
+typedef enum {
+  MIRVOOPT_URL = 1,            /* const char *: [http://]host[:port][/path] */
+  MIRVOOPT_VERBOSE,            /* long: non-zero calls the debug callback */
+  MIRVOOPT_DEBUGFUNCTION,      /* mirvo_debug_callback */
+  MIRVOOPT_DEBUGDATA,          /* void *: handed back as userp */
+  MIRVOOPT_WRITEFUNCTION,      /* mirvo_write_callback; null writes the body to stdout */
+  MIRVOOPT_WRITEDATA,          /* void *: handed back to the write callback */
+  MIRVOOPT_CONNECT_TIMEOUT_MS, /* long: whole connect phase, default 10000 */
+  MIRVOOPT_IDLE_TIMEOUT_MS     /* long: longest wait for the peer, default 30000 */
+} mirvo_option;
+
+typedef int (*mirvo_debug_callback)(MIRVO *handle, mirvo_infotype type, char *data, size_t size,
+                                    void *userp);
+
+/* Takes size bytes of the decoded body; returning anything else stops the
+ * transfer with MIRVOE_WRITE. */
+typedef size_t (*mirvo_write_callback)(char *data, size_t size, void *userp);
+
+MIRVO *mirvo_easy_init(void);
+/* option is a mirvo_option; an int here because it comes before the "...". */
+MIRVOcode mirvo_easy_setopt(MIRVO *handle, int option, ...);
+MIRVOcode mirvo_easy_perform(MIRVO *handle);
+void mirvo_easy_cleanup(MIRVO *handle);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

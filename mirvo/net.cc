@@ -1,0 +1,155 @@
+#include "net.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+int64_t net_now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size) {
+  addrinfo hints;
+  memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = AI_ADDRCONFIG;
+  addrinfo *list = nullptr;
+  int rc = getaddrinfo(host, port, &hints, &list);
+  if (rc == EAI_NONAME || rc == EAI_ADDRFAMILY) {
+    // Without a configured interface of a family, AI_ADDRCONFIG hides even
+    // loopback literals; ask once more without it.
+    hints.ai_flags = 0;
+    rc = getaddrinfo(host, port, &hints, &list);
+  }
+  if (rc != 0) {
+    snprintf(error, error_size, "%s", rc == EAI_SYSTEM ? strerror(errno) : gai_strerror(rc));
+    return nullptr;
+  }
+  return list;
+}
+
+void net_address_text(const addrinfo *address, char *out, size_t out_size) {
+  char host[NI_MAXHOST];
+  if (getnameinfo(address->ai_addr, address->ai_addrlen, host, sizeof host, nullptr, 0,
+                  NI_NUMERICHOST) != 0)
+    snprintf(host, sizeof host, "?");
+  snprintf(out, out_size, "%s", host);
+}
+
+namespace {
+
+// Waits for events on fd for at most timeout_ms; 1 ready, 0 timeout, -1 error.
+int wait_for(int fd, short events, int64_t timeout_ms) {
+  for (;;) {
+    pollfd p = {fd, events, 0};
+    int rc = poll(&p, 1, timeout_ms < 0 ? 0 : (int)timeout_ms);
+    if (rc < 0 && errno == EINTR)
+      continue;
+    return rc < 0 ? -1 : rc;
+  }
+}
+
+} // namespace
+
+int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
+                size_t error_size) {
+  int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                  address->ai_protocol);
+  if (fd < 0) {
+    *status = NET_FAILED;
+    snprintf(error, error_size, "%s", strerror(errno));
+    return -1;
+  }
+  if (connect(fd, address->ai_addr, address->ai_addrlen) != 0) {
+    if (errno != EINPROGRESS) {
+      *status = NET_FAILED;
+      snprintf(error, error_size, "%s", strerror(errno));
+      close(fd);
+      return -1;
+    }
+    int64_t left = deadline_ms - net_now_ms();
+    int rc = left > 0 ? wait_for(fd, POLLOUT, left) : 0;
+    if (rc <= 0) {
+      *status = rc == 0 ? NET_TIMEOUT : NET_FAILED;
+      snprintf(error, error_size, "%s", rc == 0 ? "timed out" : strerror(errno));
+      close(fd);
+      return -1;
+    }
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+      err = errno;
+    if (err != 0) {
+      *status = NET_FAILED;
+      snprintf(error, error_size, "%s", strerror(err));
+      close(fd);
+      return -1;
+    }
+  }
+  *status = NET_OK;
+  return fd;
+}
+
+net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, char *error,
+                        size_t error_size) {
+  while (size > 0) {
+    ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+    if (n > 0) {
+      data += n;
+      size -= (size_t)n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int rc = wait_for(fd, POLLOUT, idle_ms);
+      if (rc == 0) {
+        snprintf(error, error_size, "no progress sending for %d ms", idle_ms);
+        return NET_TIMEOUT;
+      }
+      if (rc > 0)
+        continue;
+    }
+    snprintf(error, error_size, "%s", strerror(errno));
+    return NET_FAILED;
+  }
+  return NET_OK;
+}
+
+net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *received, char *error,
+                    size_t error_size) {
+  *received = 0;
+  for (;;) {
+    ssize_t n = recv(fd, buffer, size, 0);
+    if (n > 0) {
+      *received = (size_t)n;
+      return NET_OK;
+    }
+    if (n == 0)
+      return NET_CLOSED;
+    if (errno == EINTR)
+      continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      int rc = wait_for(fd, POLLIN, idle_ms);
+      if (rc == 0) {
+        snprintf(error, error_size, "nothing received for %d ms", idle_ms);
+        return NET_TIMEOUT;
+      }
+      if (rc > 0)
+        continue;
+    }
+    snprintf(error, error_size, "%s", strerror(errno));
+    return NET_FAILED;
+  }
+}

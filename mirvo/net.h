@@ -1,0 +1,35 @@
+// Sockets with deadlines: resolution, a bounded connect, and sends and
+// receives that never wait longer than they are told.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <sys/types.h>
+
+struct addrinfo;
+
+enum net_status { NET_OK, NET_FAILED, NET_TIMEOUT, NET_CLOSED };
+
+// Milliseconds of a monotonic clock.
+int64_t net_now_ms();
+
+// Resolves host and port for a TCP stream, IPv4 and IPv6. On failure writes
+// the resolver's text into error and returns null.
+addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size);
+
+// The numeric form of an address, for messages.
+void net_address_text(const addrinfo *address, char *out, size_t out_size);
+
+// Connects to one address without blocking past deadline_ms (net_now_ms
+// time). Returns the connected descriptor, or -1 with status and error set.
+int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
+                size_t error_size);
+
+// Sends all of data, waiting at most idle_ms for each step of progress.
+net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, char *error,
+                        size_t error_size);
+
+// Receives up to size bytes, waiting at most idle_ms for the first. NET_OK
+// with *received > 0, NET_CLOSED on an orderly close, else an error.
+net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *received, char *error,
+                    size_t error_size);

@@ -1,0 +1,34 @@
+// A one-connection HTTP server on 127.0.0.1 (or ::1) in a thread: records
+// the request and answers from a script.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct server_script {
+  std::vector<std::string> pieces; // written in order, with a short pause between
+  bool close_at_once = false;      // accept and close without reading
+  bool close_unanswered = false;   // read the request, then close
+  bool hold_open = false;          // after the answer, wait for the client to close
+  bool stall = false;              // read the request, then answer nothing
+  int pause_ms = 20;
+};
+
+struct loopback_server {
+  int listen_fd = -1;
+  int port = 0;
+  std::thread thread;
+  std::string request;              // what the client sent before the answer
+  bool client_closed_first = false; // with hold_open or stall: the client hung up
+};
+
+// Listens on an ephemeral port of the loopback address (v6 for ::1); false
+// when that family is not available.
+bool server_listen(loopback_server *server, bool ipv6 = false);
+void server_start(loopback_server *server, const server_script &script);
+void server_join(loopback_server *server);
+
+// A loopback port where nothing listens (bound, then released).
+int unused_port();

@@ -1,0 +1,290 @@
+// The response parser fed whole and in small pieces: framing, interim
+// heads, and every malformed form it must refuse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "http.h"
+#include "url.h"
+
+namespace {
+
+struct parse_result {
+  std::vector<std::string> head_lines;
+  std::string body;
+  std::string framing_seen; // bytes taken after the head
+  bool done = false;
+  http_error_kind error = HTTP_ERR_NONE;
+  std::string message;
+};
+
+// Feeds response in pieces of the given size, then reports a close when
+// asked to.
+parse_result parse(const std::string &response, size_t piece, bool close_at_end) {
+  auto p = std::make_unique<http_parser>();
+  http_parser_init(p.get());
+  parse_result r;
+  bool stop = false;
+  for (size_t at = 0; at < response.size() && !stop; at += piece) {
+    std::string chunk = response.substr(at, piece);
+    size_t off = 0;
+    for (;;) {
+      bool in_body = http_in_body(p.get());
+      http_event ev;
+      size_t used = http_parse(p.get(), chunk.data() + off, chunk.size() - off, &ev);
+      if (in_body)
+        r.framing_seen.append(chunk, off, used);
+      off += used;
+      if (ev.kind == HTTP_HEAD_LINE)
+        r.head_lines.emplace_back(ev.data, ev.size);
+      else if (ev.kind == HTTP_BODY)
+        r.body.append(ev.data, ev.size);
+      else if (ev.kind == HTTP_DONE || ev.kind == HTTP_ERROR) {
+        r.done = ev.kind == HTTP_DONE;
+        stop = true;
+        break;
+      } else if (ev.kind == HTTP_NEED_MORE) {
+        EXPECT_EQ(off, chunk.size());
+        break;
+      }
+    }
+  }
+  if (!stop && close_at_end) {
+    http_event ev;
+    http_parse_close(p.get(), &ev);
+    r.done = ev.kind == HTTP_DONE;
+  }
+  r.error = p->error_kind;
+  r.message = p->message;
+  return r;
+}
+
+struct ok_case {
+  const char *name;
+  std::string response;
+  bool close_at_end;
+  size_t head_lines;
+  std::string body;
+};
+
+// Cases show as their names in test listings.
+void PrintTo(const ok_case &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ParserAccepts : public testing::TestWithParam<ok_case> {};
+
+TEST_P(ParserAccepts, SameResultInAnyPieces) {
+  const ok_case &c = GetParam();
+  for (size_t piece : {c.response.size(), (size_t)1, (size_t)2, (size_t)7}) {
+    parse_result r = parse(c.response, piece, c.close_at_end);
+    EXPECT_TRUE(r.done) << "piece " << piece << ": " << r.message;
+    EXPECT_EQ(r.error, HTTP_ERR_NONE);
+    EXPECT_EQ(r.head_lines.size(), c.head_lines) << "piece " << piece;
+    EXPECT_EQ(r.body, c.body) << "piece " << piece;
+    // Head lines and the bytes after them are, together, a prefix of the input.
+    std::string joined;
+    for (auto &l : r.head_lines)
+      joined += l;
+    joined += r.framing_seen;
+    EXPECT_EQ(joined, c.response.substr(0, joined.size()));
+  }
+}
+
+const std::string chunked_head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, ParserAccepts,
+    testing::Values(
+        ok_case{"Length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", false, 3,
+                "hello"},
+        ok_case{"LengthZero", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, 3, ""},
+        ok_case{"LengthWithSpaces", "HTTP/1.1 200 OK\r\ncontent-length:  3 \r\n\r\nabc", false, 3,
+                "abc"},
+        ok_case{"SameLengthTwice",
+                "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nab", false, 4,
+                "ab"},
+        ok_case{"Chunked",
+                chunked_head + "5;name=v\r\nhe\r\nl\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n",
+                false, 3, "he\r\nl world"},
+        ok_case{"ChunkedBareLf",
+                "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\nA\n0123456789\n0\n\n", false, 3,
+                "0123456789"},
+        ok_case{"ChunkedWinsOverLength",
+                "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n"
+                "1\r\nz\r\n0\r\n\r\n",
+                false, 4, "z"},
+        ok_case{"OtherCodingRunsToClose",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nraw bytes", true, 3,
+                "raw bytes"},
+        ok_case{"CloseFramed", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n\r\nabc\x01\xff", true, 3,
+                "\r\nabc\x01\xff"},
+        ok_case{"NoReasonPhrase", "HTTP/1.1 404\r\nContent-Length: 1\r\n\r\nx", false, 3, "x"},
+        ok_case{"NoContentIgnoresLength", "HTTP/1.1 204 No Content\r\nContent-Length: 9\r\n\r\n",
+                false, 3, ""},
+        ok_case{"NotModified", "HTTP/1.1 304 Not Modified\r\n\r\n", false, 2, ""},
+        ok_case{"InterimHeads",
+                "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early\r\nLink: x\r\n\r\n"
+                "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+                false, 8, "ok"},
+        ok_case{"HighBytesInValues", "HTTP/1.1 200 \xe9t\xe9\r\nX: \x80\xff\t!\r\n\r\n", true, 3,
+                ""}),
+    [](const testing::TestParamInfo<ok_case> &info) { return std::string(info.param.name); });
+
+struct bad_case {
+  const char *name;
+  std::string response;
+  http_error_kind error;
+  const char *message;
+};
+
+// Cases show as their names in test listings.
+void PrintTo(const bad_case &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ParserRefuses : public testing::TestWithParam<bad_case> {};
+
+TEST_P(ParserRefuses, WithKindAndMessage) {
+  const bad_case &c = GetParam();
+  for (size_t piece : {c.response.size(), (size_t)1, (size_t)5}) {
+    parse_result r = parse(c.response, piece, true);
+    EXPECT_FALSE(r.done) << "piece " << piece;
+    EXPECT_EQ(r.error, c.error) << "piece " << piece << ": " << r.message;
+    EXPECT_EQ(r.message, c.message) << "piece " << piece;
+  }
+}
+
+const std::string ok_head = "HTTP/1.1 200 OK\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, ParserRefuses,
+    testing::Values(
+        bad_case{"NothingAtAll", "", HTTP_ERR_PARTIAL, "connection closed before any response"},
+        bad_case{"Garbage", "hello there\r\n", HTTP_ERR_MALFORMED, "malformed status line"},
+        bad_case{"OtherVersion", "HTTP/2 200 OK\r\n", HTTP_ERR_MALFORMED, "malformed status line"},
+        bad_case{"ShortCode", "HTTP/1.1 20 OK\r\n", HTTP_ERR_MALFORMED, "malformed status line"},
+        bad_case{"CodeGlued", "HTTP/1.1 2000\r\n", HTTP_ERR_MALFORMED, "malformed status line"},
+        bad_case{"ControlInReason", "HTTP/1.1 200 O\x01K\r\n", HTTP_ERR_MALFORMED,
+                 "malformed status line"},
+        bad_case{"NoColon", ok_head + "Just words\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"SpaceBeforeColon", ok_head + "Name : v\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"Folded", ok_head + "A: b\r\n  c\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"NulInValue", ok_head + std::string("A: b\0c\r\n\r\n", 10), HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"LoneCrInValue", ok_head + "A: b\rc\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"LengthNotDigits", ok_head + "Content-Length: 1x\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"LengthEmpty", ok_head + "Content-Length:\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"LengthList", ok_head + "Content-Length: 1, 1\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"LengthsDiffer", ok_head + "Content-Length: 1\r\nContent-Length: 2\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "malformed header line"},
+        bad_case{"LengthOverflows", ok_head + "Content-Length: 99999999999999999999999\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "malformed header line"},
+        bad_case{"HeadTooLarge", ok_head + "X: " + std::string(70000, 'a') + "\r\n\r\n",
+                 HTTP_ERR_TOO_LARGE, "response head larger than 65536 bytes"},
+        bad_case{"ManyHeadersTooLarge",
+                 [] {
+                   std::string s = ok_head;
+                   for (int i = 0; i < 7000; i++)
+                     s += "X-Header: 1\r\n";
+                   return s + "\r\n";
+                 }(),
+                 HTTP_ERR_TOO_LARGE, "response head larger than 65536 bytes"},
+        bad_case{"ChunkSizeNotHex", chunked_head + "zz\r\n", HTTP_ERR_MALFORMED,
+                 "malformed chunk size"},
+        bad_case{"ChunkSizeEmpty", chunked_head + "\r\n", HTTP_ERR_MALFORMED,
+                 "malformed chunk size"},
+        bad_case{"ChunkSizeNegative", chunked_head + "-1\r\n", HTTP_ERR_MALFORMED,
+                 "malformed chunk size"},
+        bad_case{"ChunkSizeJunkAfter", chunked_head + "5 x\r\n", HTTP_ERR_MALFORMED,
+                 "malformed chunk size"},
+        bad_case{"ChunkSizeOverflows", chunked_head + "10000000000000000\r\n", HTTP_ERR_MALFORMED,
+                 "chunk size too large"},
+        bad_case{"ChunkLineTooLong", chunked_head + "1;" + std::string(5000, 'e') + "\r\n",
+                 HTTP_ERR_MALFORMED, "chunk size line too long"},
+        bad_case{"ChunkDataOverruns", chunked_head + "3\r\nabcdef\r\n", HTTP_ERR_MALFORMED,
+                 "no line end after chunk data"},
+        bad_case{"ClosedInHead", ok_head + "Content-Le", HTTP_ERR_PARTIAL,
+                 "connection closed inside the response head"},
+        bad_case{"ClosedInBody", ok_head + "Content-Length: 10\r\n\r\nabc", HTTP_ERR_PARTIAL,
+                 "connection closed before the end of the body"},
+        bad_case{"ClosedInChunks", chunked_head + "5\r\nab", HTTP_ERR_PARTIAL,
+                 "connection closed before the end of the body"},
+        bad_case{"ClosedBeforeLastChunk", chunked_head + "1\r\na\r\n", HTTP_ERR_PARTIAL,
+                 "connection closed before the end of the body"}),
+    [](const testing::TestParamInfo<bad_case> &info) { return std::string(info.param.name); });
+
+TEST(Parser, FailingHeadLineIsReportedBeforeTheError) {
+  // The trace shows the line that was refused.
+  parse_result r = parse("HTTP/1.1 200 OK\r\nbroken\r\nA: b\r\n\r\n", 100, true);
+  ASSERT_EQ(r.head_lines.size(), 2u);
+  EXPECT_EQ(r.head_lines[1], "broken\r\n");
+  EXPECT_EQ(r.error, HTTP_ERR_MALFORMED);
+}
+
+struct url_case {
+  const char *url;
+  url_status status;
+  const char *host, *port, *path, *host_header;
+};
+
+TEST(Url, FormsAndRefusals) {
+  const url_case cases[] = {
+      {"example.com", URL_OK, "example.com", "80", "/", "example.com"},
+      {"http://example.com", URL_OK, "example.com", "80", "/", "example.com"},
+      {"HTTP://Example.com:8080/a/b?c=d#frag", URL_OK, "Example.com", "8080", "/a/b?c=d",
+       "Example.com:8080"},
+      {"127.0.0.1:80/x", URL_OK, "127.0.0.1", "80", "/x", "127.0.0.1"},
+      {"[::1]:99", URL_OK, "::1", "99", "/", "[::1]:99"},
+      {"host?q", URL_OK, "host", "80", "/?q", "host"},
+      {"ftp://example.com/", URL_UNSUPPORTED_SCHEME, "", "", "", ""},
+      {"https://example.com/", URL_UNSUPPORTED_SCHEME, "", "", "", ""},
+      {"", URL_BAD, "", "", "", ""},
+      {"http://", URL_BAD, "", "", "", ""},
+      {"host:", URL_BAD, "", "", "", ""},
+      {"host:0", URL_BAD, "", "", "", ""},
+      {"host:65536", URL_BAD, "", "", "", ""},
+      {"host:123456", URL_BAD, "", "", "", ""},
+      {"host:80x", URL_BAD, "", "", "", ""},
+      {"user@host", URL_BAD, "", "", "", ""},
+      {"host/a b", URL_BAD, "", "", "", ""},
+      {"host/a\r\nInjected: 1", URL_BAD, "", "", "", ""},
+      {"[::1", URL_BAD, "", "", "", ""},
+  };
+  for (const url_case &c : cases) {
+    url_parts u;
+    EXPECT_EQ(parse_url(c.url, &u), c.status) << c.url;
+    if (c.status != URL_OK)
+      continue;
+    EXPECT_STREQ(u.host, c.host) << c.url;
+    EXPECT_STREQ(u.port, c.port) << c.url;
+    EXPECT_STREQ(u.path, c.path) << c.url;
+    char host_header[300];
+    url_host_header(&u, host_header, sizeof host_header);
+    EXPECT_STREQ(host_header, c.host_header) << c.url;
+  }
+  url_parts u;
+  ASSERT_EQ(parse_url("ftp://x", &u), URL_UNSUPPORTED_SCHEME);
+  EXPECT_STREQ(u.scheme, "ftp");
+}
+
+TEST(Request, IsOneGetWithHost) {
+  url_parts u;
+  ASSERT_EQ(parse_url("example.com:8080/p", &u), URL_OK);
+  char out[4096];
+  size_t n = http_format_request(&u, out, sizeof out);
+  EXPECT_EQ(std::string(out, n), "GET /p HTTP/1.1\r\nHost: example.com:8080\r\n"
+                                 "User-Agent: mirvo/0.1\r\nAccept: */*\r\n\r\n");
+}
+
+} // namespace

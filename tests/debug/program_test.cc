@@ -1,0 +1,261 @@
+// The program end to end over loopback: a scripted server in a thread, a
+// real server nobody here wrote (Python's http.server), and the error
+// paths. The trace's blocks must be exact slices of the bytes on the wire.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "loopback_server.h"
+#include "run_program.h"
+#include "trace_blocks.h"
+
+namespace {
+
+kit_test::run_result run_debug(const std::string &url,
+                               kit_test::stdout_mode out = kit_test::stdout_mode::pipe) {
+  std::string program = kit_test::program_path("debug_at_url");
+  return kit_test::run_program({.program = program, .argv = {program, url}, .out = out});
+}
+
+struct served {
+  kit_test::run_result run;
+  std::string request;
+  bool client_closed_first;
+};
+
+served serve_and_run(const server_script &script, const std::string &path) {
+  loopback_server server;
+  EXPECT_TRUE(server_listen(&server));
+  server_start(&server, script);
+  served s;
+  s.run = run_debug("127.0.0.1:" + std::to_string(server.port) + path);
+  server_join(&server);
+  s.request = server.request;
+  s.client_closed_first = server.client_closed_first;
+  return s;
+}
+
+std::string all_pieces(const server_script &script) {
+  std::string s;
+  for (auto &p : script.pieces)
+    s += p;
+  return s;
+}
+
+// A body mixing CR LF lines, lone CR and LF, controls and high bytes, long
+// enough for many rows and several receives.
+std::string mixed_body() {
+  std::string body;
+  for (int i = 0; i < 3000; i++) {
+    body += "line " + std::to_string(i) + "\r\n";
+    if (i % 7 == 0)
+      body += "lone\rcr and lone\nlf ";
+    if (i % 11 == 0)
+      body += std::string("\0\x01\x1f\x7f\x80\xc3\xa9\xff", 8);
+    if (i % 13 == 0)
+      body += std::string(70, 'w') + "\r\n\r\n";
+  }
+  return body;
+}
+
+TEST(Program, LengthFramedBodyOnKeptAliveConnection) {
+  std::string body = mixed_body();
+  std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                     "X-Mixed: a\x80\xff\tb\r\nContent-Length: " +
+                     std::to_string(body.size()) + "\r\n\r\n";
+  server_script script;
+  std::string all = head + body;
+  script.pieces = {all.substr(0, 20), all.substr(20, 29980), all.substr(30000)};
+  script.hold_open = true;
+  served s = serve_and_run(script, "/some/path?q=1");
+  EXPECT_EQ(s.run.status, 0);
+  EXPECT_TRUE(s.run.out == body) << "stdout " << s.run.out.size() << " bytes, body " << body.size();
+  EXPECT_EQ(check_trace(s.run.err, s.request, all), "");
+  EXPECT_EQ(s.request.rfind("GET /some/path?q=1 HTTP/1.1\r\nHost: 127.0.0.1:", 0), 0u);
+  EXPECT_TRUE(s.client_closed_first) << "the program waited for the server to close";
+  // The trace starts with the library's first message and ends with its last.
+  EXPECT_EQ(s.run.err.rfind("== Info: Resolving 127.0.0.1 port ", 0), 0u);
+  std::string tail = "== Info: Transfer complete: HTTP status 200, " + std::to_string(body.size()) +
+                     " body bytes\n";
+  EXPECT_EQ(s.run.err.substr(s.run.err.size() - tail.size()), tail);
+  EXPECT_NE(s.run.err.find("<= Recv header, 17 bytes (0x11)\n0000: HTTP/1.1 200 OK\n"),
+            std::string::npos);
+  EXPECT_NE(s.run.err.find("<= Recv header, 2 bytes (0x2)\n0000: \n"), std::string::npos);
+}
+
+TEST(Program, ChunkedAndCloseFramedBodies) {
+  std::string body = mixed_body();
+  std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (size_t at = 0; at < body.size(); at += 5000) {
+    std::string part = body.substr(at, 5000);
+    char size[32];
+    snprintf(size, sizeof size, "%zx\r\n", part.size());
+    chunked += size + part + "\r\n";
+  }
+  chunked += "0\r\n\r\n";
+  std::string closed = "HTTP/1.0 200 OK\r\n\r\n" + body;
+  for (const std::string &response : {chunked, closed}) {
+    server_script script;
+    script.pieces = {response.substr(0, 100), response.substr(100)};
+    script.hold_open = &response == &chunked;
+    served s = serve_and_run(script, "/");
+    EXPECT_EQ(s.run.status, 0);
+    EXPECT_TRUE(s.run.out == body)
+        << "stdout " << s.run.out.size() << " bytes, body " << body.size();
+    EXPECT_EQ(check_trace(s.run.err, s.request, response), "");
+  }
+}
+
+// Python's own HTTP server on a free loopback port, serving dir.
+struct python_server {
+  pid_t pid = -1;
+  int port = 0;
+};
+
+bool start_python(const std::string &dir, python_server *server) {
+  int out[2];
+  if (pipe(out) != 0)
+    return false;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+           "--directory", dir.c_str(), (char *)nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  server->pid = pid;
+  // "Serving HTTP on 127.0.0.1 port N (...)"
+  std::string line;
+  char c;
+  pollfd p = {out[0], POLLIN, 0};
+  while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0 && read(out[0], &c, 1) == 1)
+    line += c;
+  close(out[0]);
+  size_t at = line.find(" port ");
+  if (at == std::string::npos)
+    return false;
+  server->port = atoi(line.c_str() + at + 6);
+  return server->port > 0;
+}
+
+void stop_python(python_server *server) {
+  if (server->pid > 0) {
+    kill(server->pid, SIGTERM);
+    waitpid(server->pid, nullptr, 0);
+  }
+}
+
+TEST(Program, AgainstPythonHttpServer) {
+  if (system("python3 -c 'import http.server' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 with http.server is not available";
+  std::string dir = kit_test::make_temp_dir();
+  std::string body = mixed_body();
+  FILE *f = fopen((dir + "/mixed.bin").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(body.data(), 1, body.size(), f);
+  fclose(f);
+  python_server server;
+  ASSERT_TRUE(start_python(dir, &server));
+  kit_test::run_result ok = run_debug("127.0.0.1:" + std::to_string(server.port) + "/mixed.bin");
+  kit_test::run_result missing = run_debug("127.0.0.1:" + std::to_string(server.port) + "/nope");
+  stop_python(&server);
+  kit_test::remove_tree(dir);
+
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_TRUE(ok.out == body) << "stdout " << ok.out.size() << " bytes, body " << body.size();
+  std::vector<trace_piece> pieces;
+  ASSERT_TRUE(split_trace(ok.err, &pieces));
+  // The body blocks are consecutive slices of the file, dumped exactly.
+  std::string data_blocks;
+  size_t at = 0;
+  for (const trace_piece &p : pieces)
+    if (p.title == "<= Recv data") {
+      EXPECT_EQ(p.text, dump_text("<= Recv data", body.substr(at, p.size)));
+      at += p.size;
+    }
+  EXPECT_EQ(at, body.size());
+  EXPECT_NE(ok.err.find("0000: HTTP/1.0 200 OK\n"), std::string::npos);
+  EXPECT_NE(ok.err.find("0000: Content-Length: " + std::to_string(body.size()) + "\n"),
+            std::string::npos);
+  // A 404 is a completed transfer.
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_NE(missing.err.find("0000: HTTP/1.0 404 File not found\n"), std::string::npos);
+  EXPECT_NE(missing.err.find("== Info: Transfer complete: HTTP status 404"), std::string::npos);
+}
+
+TEST(Program, FailedTransfersExitOneWithTheirTrace) {
+  struct {
+    const char *name;
+    server_script script;
+    const char *last;
+  } cases[] = {
+      {"closed unanswered", server_script{.close_unanswered = true},
+       "== Info: Stopped: connection closed before any response\n"},
+      {"garbled", server_script{.pieces = {"\x16\x03\x01 not http\r\n"}},
+       "<= Recv header, 14 bytes (0xe)\n0000: ... not http\n"
+       "== Info: Stopped: malformed status line\n"},
+      {"cut short", server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}},
+       "<= Recv data, 3 bytes (0x3)\n0000: abc\n"
+       "== Info: Stopped: connection closed before the end of the body\n"},
+  };
+  for (const auto &c : cases) {
+    served s = serve_and_run(c.script, "/");
+    EXPECT_EQ(s.run.status, 1) << c.name;
+    std::string last = c.last;
+    ASSERT_GE(s.run.err.size(), last.size()) << c.name;
+    EXPECT_EQ(s.run.err.substr(s.run.err.size() - last.size()), last) << c.name;
+    EXPECT_EQ(check_trace(s.run.err, s.request, all_pieces(c.script)), "") << c.name;
+  }
+  // Closed before the request is read: a reset or a close, a failure either way.
+  served at_once = serve_and_run(server_script{.close_at_once = true}, "/");
+  EXPECT_EQ(at_once.run.status, 1);
+  EXPECT_NE(at_once.run.err.find("== Info: Stopped: "), std::string::npos);
+  kit_test::run_result none = run_debug("127.0.0.1:" + std::to_string(unused_port()) + "/");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_NE(none.err.find(" failed: Connection refused\n"), std::string::npos);
+  kit_test::run_result scheme = run_debug("ftp://127.0.0.1/");
+  EXPECT_EQ(scheme.status, 1);
+  EXPECT_EQ(scheme.err, "== Info: Stopped: scheme \"ftp\" not supported, only http\n");
+}
+
+TEST(Program, BodyThatCannotBeWrittenFails) {
+  loopback_server server;
+  ASSERT_TRUE(server_listen(&server));
+  server_start(&server,
+               server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
+  kit_test::run_result r =
+      run_debug("127.0.0.1:" + std::to_string(server.port) + "/", kit_test::stdout_mode::dev_full);
+  server_join(&server);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("== Info: Stopped: the body could not be written\n"), std::string::npos);
+}
+
+TEST(Program, BuiltForAFixedUrlIgnoresArguments) {
+  // The ordinary build: the URL comes from the build; 127.0.0.1:1 has no listener.
+  std::string program = kit_test::program_path("debug_refused");
+  kit_test::run_result plain = kit_test::run_program({.program = program});
+  kit_test::run_result with_args =
+      kit_test::run_program({.program = program, .argv = {program, "127.0.0.1:80", "-v"}});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.out, "");
+  EXPECT_EQ(plain.err.rfind("== Info: Resolving 127.0.0.1 port 1\n"
+                            "== Info: Connecting to 127.0.0.1 port 1\n",
+                            0),
+            0u);
+  EXPECT_EQ(with_args.status, plain.status);
+  EXPECT_EQ(with_args.err, plain.err);
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// The library over loopback, in-process: what the callback sees, what the
+// body handler gets, and every way a transfer stops.
+#include <gtest/gtest.h>
+
+#include <mirvo.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "loopback_server.h"
+
+namespace {
+
+struct block {
+  mirvo_infotype type;
+  std::string bytes;
+};
+
+struct recorder {
+  std::vector<block> blocks;
+  std::string body;
+};
+
+int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
+  recorder *r = (recorder *)userp;
+  if (type == MIRVOINFO_TEXT) {
+    // Informational texts are NUL-terminated and end in a newline.
+    EXPECT_EQ(data[size], '\0');
+    EXPECT_EQ(strlen(data), size);
+    EXPECT_GT(size, 0u);
+    EXPECT_EQ(data[size - 1], '\n');
+  }
+  r->blocks.push_back({type, std::string(data, size)});
+  return 0;
+}
+
+size_t keep_body(char *data, size_t size, void *userp) {
+  ((recorder *)userp)->body.append(data, size);
+  return size;
+}
+
+size_t refuse_body(char *, size_t, void *) {
+  return 0;
+}
+
+struct transfer_result {
+  MIRVOcode code;
+  recorder rec;
+  std::string request;
+  bool client_closed_first;
+};
+
+transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbose = true) {
+  transfer_result t;
+  MIRVO *h = mirvo_easy_init();
+  EXPECT_NE(h, nullptr);
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record);
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, &t.rec);
+  mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, verbose ? 1L : 0L);
+  mirvo_easy_setopt(h, MIRVOOPT_WRITEFUNCTION, keep_body);
+  mirvo_easy_setopt(h, MIRVOOPT_WRITEDATA, &t.rec);
+  mirvo_easy_setopt(h, MIRVOOPT_IDLE_TIMEOUT_MS, idle_ms);
+  mirvo_easy_setopt(h, MIRVOOPT_CONNECT_TIMEOUT_MS, 2000L);
+  mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
+  t.code = mirvo_easy_perform(h);
+  mirvo_easy_cleanup(h);
+  return t;
+}
+
+transfer_result serve_and_transfer(const server_script &script, const std::string &path = "/",
+                                   long idle_ms = 5000, bool ipv6 = false) {
+  loopback_server server;
+  EXPECT_TRUE(server_listen(&server, ipv6));
+  server_start(&server, script);
+  std::string host = ipv6 ? "[::1]" : "127.0.0.1";
+  transfer_result t = transfer(host + ":" + std::to_string(server.port) + path, idle_ms);
+  server_join(&server);
+  t.request = server.request;
+  t.client_closed_first = server.client_closed_first;
+  return t;
+}
+
+std::string joined(const recorder &r, mirvo_infotype type) {
+  std::string s;
+  for (const block &b : r.blocks)
+    if (b.type == type)
+      s += b.bytes;
+  return s;
+}
+
+std::string last_info(const recorder &r) {
+  for (size_t i = r.blocks.size(); i-- > 0;)
+    if (r.blocks[i].type == MIRVOINFO_TEXT)
+      return r.blocks[i].bytes;
+  return "";
+}
+
+TEST(Transfer, ChunkedBodyIsDecodedAndTracedAsReceived) {
+  std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nX-Odd: \x80\xfe\r\n\r\n";
+  std::string chunks =
+      "4\r\nab\r\n\r\n3;x=y\r\n" + std::string("\0\x01\r", 3) + "\r\n0\r\nT: 1\r\n\r\n";
+  server_script script;
+  script.pieces = {head.substr(0, 10), head.substr(10) + chunks.substr(0, 6), chunks.substr(6)};
+  script.hold_open = true;
+  transfer_result t = serve_and_transfer(script, "/c?x=1");
+  EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
+  EXPECT_EQ(t.rec.body, std::string("ab\r\n\0\x01\r", 7));
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_DATA_IN), chunks);
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_IN), head);
+  // Each head line is its own block, line end included.
+  size_t lines = 0;
+  for (const block &b : t.rec.blocks)
+    if (b.type == MIRVOINFO_HEADER_IN) {
+      lines++;
+      EXPECT_EQ(b.bytes.substr(b.bytes.size() - 2), "\r\n");
+      EXPECT_EQ(b.bytes.find('\n'), b.bytes.size() - 1);
+    }
+  EXPECT_EQ(lines, 4u);
+  EXPECT_EQ(t.request, joined(t.rec, MIRVOINFO_HEADER_OUT));
+  EXPECT_EQ(t.request.rfind("GET /c?x=1 HTTP/1.1\r\nHost: 127.0.0.1:", 0), 0u);
+  // The last chunk ended the transfer; the server was still holding on.
+  EXPECT_TRUE(t.client_closed_first);
+  EXPECT_EQ(last_info(t.rec), "Transfer complete: HTTP status 200, 7 body bytes\n");
+}
+
+TEST(Transfer, InfoTextsSayWhatHappens) {
+  server_script script;
+  script.pieces = {"HTTP/1.1 204 No Content\r\n\r\n"};
+  script.hold_open = true;
+  transfer_result t = serve_and_transfer(script);
+  EXPECT_EQ(t.code, MIRVOE_OK);
+  std::vector<std::string> infos;
+  for (const block &b : t.rec.blocks)
+    if (b.type == MIRVOINFO_TEXT)
+      infos.push_back(b.bytes);
+  ASSERT_EQ(infos.size(), 4u);
+  EXPECT_EQ(infos[0].rfind("Resolving 127.0.0.1 port ", 0), 0u);
+  EXPECT_EQ(infos[1].rfind("Connecting to 127.0.0.1 port ", 0), 0u);
+  EXPECT_EQ(infos[2].rfind("Connected to 127.0.0.1 port ", 0), 0u);
+  EXPECT_EQ(infos[3], "Transfer complete: HTTP status 204, 0 body bytes\n");
+  EXPECT_TRUE(t.client_closed_first);
+}
+
+TEST(Transfer, VerboseOffCallsNothing) {
+  loopback_server server;
+  ASSERT_TRUE(server_listen(&server));
+  server_script script;
+  script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"};
+  server_start(&server, script);
+  transfer_result t = transfer("127.0.0.1:" + std::to_string(server.port), 5000, false);
+  server_join(&server);
+  EXPECT_EQ(t.code, MIRVOE_OK);
+  EXPECT_TRUE(t.rec.blocks.empty());
+  EXPECT_EQ(t.rec.body, "hi");
+}
+
+TEST(Transfer, Ipv6Loopback) {
+  loopback_server probe;
+  if (!server_listen(&probe, true))
+    GTEST_SKIP() << "no IPv6 loopback here";
+  close(probe.listen_fd);
+  server_script script;
+  script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nsix"};
+  transfer_result t = serve_and_transfer(script, "/", 5000, true);
+  EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
+  EXPECT_EQ(t.rec.body, "six");
+  EXPECT_NE(t.request.find("\r\nHost: [::1]:"), std::string::npos);
+}
+
+TEST(Transfer, ResolvesLocalhost) {
+  loopback_server server;
+  ASSERT_TRUE(server_listen(&server));
+  server_script script;
+  script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"};
+  server_start(&server, script);
+  transfer_result t = transfer("http://localhost:" + std::to_string(server.port) + "/");
+  server_join(&server);
+  // localhost may resolve to ::1 first, where nothing listens; then 127.0.0.1.
+  EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
+  EXPECT_EQ(t.rec.body, "ok");
+}
+
+struct failure_case {
+  const char *name;
+  server_script script;
+  MIRVOcode code;
+  const char *last_info;
+};
+
+// Cases show as their names in test listings.
+void PrintTo(const failure_case &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class TransferFails : public testing::TestWithParam<failure_case> {};
+
+TEST_P(TransferFails, WithCodeAndMessage) {
+  const failure_case &c = GetParam();
+  transfer_result t = serve_and_transfer(c.script, "/", 300);
+  EXPECT_EQ(t.code, c.code);
+  EXPECT_EQ(last_info(t.rec), c.last_info);
+}
+
+server_script answer(std::vector<std::string> pieces, bool hold = false) {
+  server_script s;
+  s.pieces = std::move(pieces);
+  s.hold_open = hold;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loopback, TransferFails,
+    testing::Values(
+        failure_case{"ClosedUnanswered", server_script{.close_unanswered = true}, MIRVOE_PARTIAL,
+                     "Stopped: connection closed before any response\n"},
+        failure_case{"Stalls", server_script{.stall = true}, MIRVOE_TIMEOUT,
+                     "Stopped: nothing received for 300 ms\n"},
+        failure_case{"StallsInBody",
+                     answer({"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, true),
+                     MIRVOE_TIMEOUT, "Stopped: nothing received for 300 ms\n"},
+        failure_case{"Garbled", answer({"SSH-2.0-nonsense\r\n\r\n"}), MIRVOE_BAD_RESPONSE,
+                     "Stopped: malformed status line\n"},
+        failure_case{"BadChunk",
+                     answer({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nxyz\r\n"}, true),
+                     MIRVOE_BAD_RESPONSE, "Stopped: malformed chunk size\n"},
+        failure_case{"HugeHead",
+                     answer({"HTTP/1.1 200 OK\r\nX: " + std::string(100000, 'h')}, true),
+                     MIRVOE_HEAD_TOO_LARGE, "Stopped: response head larger than 65536 bytes\n"},
+        failure_case{"ClosedInBody", answer({"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"}),
+                     MIRVOE_PARTIAL, "Stopped: connection closed before the end of the body\n"}),
+    [](const testing::TestParamInfo<failure_case> &info) { return std::string(info.param.name); });
+
+TEST(Transfer, BodyHandlerRefusalStops) {
+  loopback_server server;
+  ASSERT_TRUE(server_listen(&server));
+  server_start(&server, answer({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}));
+  recorder rec;
+  MIRVO *h = mirvo_easy_init();
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record);
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, &rec);
+  mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
+  mirvo_easy_setopt(h, MIRVOOPT_WRITEFUNCTION, refuse_body);
+  std::string url = "127.0.0.1:" + std::to_string(server.port);
+  mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
+  EXPECT_EQ(mirvo_easy_perform(h), MIRVOE_WRITE);
+  mirvo_easy_cleanup(h);
+  server_join(&server);
+  EXPECT_EQ(last_info(rec), "Stopped: the body could not be written\n");
+}
+
+TEST(Transfer, RefusedBeforeAnyTraffic) {
+  const struct {
+    std::string url;
+    MIRVOcode code;
+    const char *info;
+  } cases[] = {
+      {"ftp://127.0.0.1/", MIRVOE_UNSUPPORTED_SCHEME,
+       "Stopped: scheme \"ftp\" not supported, only http\n"},
+      {"https://127.0.0.1/", MIRVOE_UNSUPPORTED_SCHEME,
+       "Stopped: scheme \"https\" not supported, only http\n"},
+      {"127.0.0.1:99999/", MIRVOE_BAD_URL, "Stopped: malformed URL\n"},
+      {"127.0.0.1:" + std::to_string(unused_port()) + "/", MIRVOE_CONNECT,
+       "Stopped: no connection to the server\n"},
+  };
+  for (const auto &c : cases) {
+    transfer_result t = transfer(c.url);
+    EXPECT_EQ(t.code, c.code) << c.url;
+    EXPECT_EQ(last_info(t.rec), c.info) << c.url;
+    EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_OUT), "") << c.url;
+  }
+  MIRVO *h = mirvo_easy_init();
+  recorder rec;
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record);
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, &rec);
+  mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
+  EXPECT_EQ(mirvo_easy_perform(h), MIRVOE_BAD_ARGUMENT);
+  EXPECT_EQ(last_info(rec), "Stopped: no URL set\n");
+  EXPECT_EQ(mirvo_easy_setopt(h, 999, 0L), MIRVOE_BAD_ARGUMENT);
+  mirvo_easy_cleanup(h);
+  EXPECT_EQ(mirvo_easy_perform(nullptr), MIRVOE_BAD_ARGUMENT);
+}
+
+} // namespace
