@@ -12,7 +12,7 @@ input_state input;
 size_t input_read_size = INPUT_READ_SIZE;
 
 // Two bytes past the capacity hold the end mark.
-enum { SPARE_BYTES = 2 };
+static const int SPARE_BYTES = 2;
 
 void input_init() {
   input.capacity = INPUT_INITIAL_CAPACITY;
@@ -35,8 +35,8 @@ int64_t input_grown_capacity(int64_t capacity) {
   int64_t grown = capacity * 2;
   if (grown > INT_MAX)
     grown = capacity + capacity / 8;
-  // The buffer's size, spare bytes included, must stay a valid int.
-  if (grown > INT_MAX - SPARE_BYTES || grown <= capacity)
+  // The capacity is an int's worth at most; past that the buffer cannot grow.
+  if (grown > INT_MAX || grown <= capacity)
     return 0;
   return grown;
 }

@@ -5,10 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-enum {
-  INPUT_INITIAL_CAPACITY = 16384,
-  INPUT_READ_SIZE = 8192,
-};
+const int INPUT_INITIAL_CAPACITY = 16384;
+const int INPUT_READ_SIZE = 8192;
 
 struct input_state {
   unsigned char *buffer; // capacity bytes plus two spare ones for the end mark

@@ -7,7 +7,7 @@
 
 #include "filter.h"
 
-enum { OUTPUT_BUFFER_SIZE = 64 * 1024 };
+const size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
 
 extern char output_buffer[OUTPUT_BUFFER_SIZE];
 extern size_t output_used;
