@@ -10,3 +10,9 @@ for expr in "1 -eq 01" "-l abc -gt 2" "abc = abd" "-d /" "-f /" "( x -a y ) -o '
   "$bin/test" "$@" 2>/dev/null
   echo "  test $expr  -> $?"
 done
+
+echo "== srcsplit: tokens of examples/cookies.c, first without and then with the filter"
+"$bin/srcsplit" < "$here/cookies.c" | head -n 12
+echo "  ..."
+echo "-- srcsplit --filter-snarfage"
+"$bin/srcsplit" --filter-snarfage < "$here/cookies.c"
