@@ -11,10 +11,10 @@ const size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
 
 extern char output_buffer[OUTPUT_BUFFER_SIZE];
 extern size_t output_used;
-extern int output_line_mode;        // standard output is a terminal: each line goes out at once
-extern int output_fd;               // 1; tests and fuzzing may point it elsewhere
-extern int report_fd;               // 2
-extern const char *output_program;  // invocation name for the write-error message
+extern int output_line_mode;       // standard output is a terminal: each line goes out at once
+extern int output_fd;              // 1; tests and fuzzing may point it elsewhere
+extern int report_fd;              // 2
+extern const char *output_program; // invocation name for the write-error message
 
 // Looks at standard output once; name is argv[0] (may be null).
 void output_init(const char *name);

@@ -50,7 +50,9 @@ struct filter_case {
   std::string err;
 };
 
-void PrintTo(const filter_case &c, std::ostream *os) { *os << c.what; }
+void PrintTo(const filter_case &c, std::ostream *os) {
+  *os << c.what;
+}
 
 class CookieFilterCases : public ::testing::TestWithParam<filter_case> {};
 
@@ -78,7 +80,8 @@ const filter_case cases[] = {
          "snarf_cookie\n" + rec("id", "c") + "snarf_cookie\nbrace_close\n",
      ""},
     {"closing brace needs an inner cookie", "^^ { } x ^^ } y",
-     "snarf_cookie\nbrace_open\nbrace_close\n" + rec("id", "x") + "snarf_cookie\nbrace_close\n", ""},
+     "snarf_cookie\nbrace_open\nbrace_close\n" + rec("id", "x") + "snarf_cookie\nbrace_close\n",
+     ""},
     {"preprocessor line inside", "^^ {\n#define Q\n^^ } e",
      lines({"snarf_cookie", "brace_open", "eol", "hash", "snarf_cookie", "brace_close"}), ""},
     {"digraph braces", "^^ <% a ^^ %> b",
@@ -87,9 +90,8 @@ const filter_case cases[] = {
      "snarf_cookie\n\"^^\"\nsnarf_cookie\n", ""},
     {"reports go out in every state", "$ ^^ $ ^^ $", lines({"snarf_cookie", "snarf_cookie"}),
      "*$*$*$"},
-    {"region open at the end", "^^ { a ^^ b", "snarf_cookie\nbrace_open\n" + rec("id", "a") +
-                                                   "snarf_cookie\n" + rec("id", "b"),
-     ""},
+    {"region open at the end", "^^ { a ^^ b",
+     "snarf_cookie\nbrace_open\n" + rec("id", "a") + "snarf_cookie\n" + rec("id", "b"), ""},
     {"second region after a multi-line one", "^^ { ^^ } x ^^ y ^^ z",
      "snarf_cookie\nbrace_open\nsnarf_cookie\nbrace_close\nsnarf_cookie\n" + rec("id", "y") +
          "snarf_cookie\n",

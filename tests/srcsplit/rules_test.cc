@@ -17,7 +17,9 @@ struct token_case {
   std::string err;
 };
 
-void PrintTo(const token_case &c, std::ostream *os) { *os << c.what; }
+void PrintTo(const token_case &c, std::ostream *os) {
+  *os << c.what;
+}
 
 class TokenRules : public ::testing::TestWithParam<token_case> {};
 
@@ -82,14 +84,13 @@ const token_case lines_and_blanks[] = {
      rec("id", "define") + rec("id", "X") + rec("int_dec", "1"), "*#"},
     {"one eol for a run", "x\n\n\n  y", rec("id", "x") + "eol\n" + rec("id", "y"), ""},
     {"blanks before newline", "x \t\n", rec("id", "x") + "eol\n", ""},
-    {"comment between line ends", "\n/* c */\n", "eol\n" + rec("comment", "/* c */") + "eol\n",
-     ""},
+    {"comment between line ends", "\n/* c */\n", "eol\n" + rec("comment", "/* c */") + "eol\n", ""},
     {"line splice is blank", "a\\\nb", rec("id", "a") + rec("id", "b"), ""},
     {"lone backslash", "\\x", rec("id", "x"), "*\\"},
     {"vertical tab and form feed", "a\v\fb", rec("id", "a") + rec("id", "b"), ""},
     {"carriage return is no blank", "a\r\n", rec("id", "a") + "eol\n", "*\r"},
-    {"last line without newline", "a b\nc", rec("id", "a") + rec("id", "b") + "eol\n" + rec("id", "c"),
-     ""},
+    {"last line without newline", "a b\nc",
+     rec("id", "a") + rec("id", "b") + "eol\n" + rec("id", "c"), ""},
     {"empty input", "", "", ""},
 };
 INSTANTIATE_TEST_SUITE_P(LinesAndBlanks, TokenRules, ::testing::ValuesIn(lines_and_blanks));
@@ -108,8 +109,8 @@ const token_case literals[] = {
     {"escaped quote in string", "\"a\\\"b\"", "\"a\\\"b\"\n", ""},
     {"wide string", "L\"s\"", "L\"s\"\n", ""},
     {"raw newline in string", "\"a\nb\"", "\"a\nb\"\n", ""},
-    {"splice ends a string", "\"abc\\\ndef\" x", rec("id", "abc") + rec("id", "def") + rec("id", "x"),
-     "*\"*\""},
+    {"splice ends a string", "\"abc\\\ndef\" x",
+     rec("id", "abc") + rec("id", "def") + rec("id", "x"), "*\"*\""},
     {"unterminated string", "\"abc", rec("id", "abc"), "*\""},
 };
 INSTANTIATE_TEST_SUITE_P(Literals, TokenRules, ::testing::ValuesIn(literals));
@@ -138,31 +139,56 @@ INSTANTIATE_TEST_SUITE_P(Punctuation, TokenRules, ::testing::ValuesIn(punctuatio
 
 TEST(TokenNames, EveryPunctuatorHasItsName) {
   const char *const table[][2] = {
-      {"...", "ellipsis"},     {">>=", "shift_right_assign"},
-      {"<<=", "shift_left_assign"}, {"+=", "add_assign"},
-      {"-=", "sub_assign"},    {"*=", "mul-assign"},
-      {"/=", "div_assign"},    {"%=", "mod_assign"},
-      {"&=", "logand_assign"}, {"^=", "logxor_assign"},
-      {"|=", "logior_assign"}, {">>", "right_shift"},
-      {"<<", "left_shift"},    {"++", "inc"},
-      {"--", "dec"},           {"->", "ptr"},
-      {"&&", "and"},           {"||", "or"},
-      {"<=", "le"},            {">=", "ge"},
-      {"==", "eq"},            {"!=", "ne"},
-      {"{", "brace_open"},     {"<%", "brace_open"},
-      {"}", "brace_close"},    {"%>", "brace_close"},
-      {"[", "bracket_open"},   {"<:", "bracket_open"},
-      {"]", "bracket_close"},  {":>", "bracket_close"},
-      {";", "semicolon"},      {",", "comma"},
-      {":", "colon"},          {"=", "assign"},
-      {"(", "paren_open"},     {")", "paren_close"},
-      {".", "dot"},            {"&", "amp"},
-      {"!", "bang"},           {"~", "tilde"},
-      {"-", "minus"},          {"+", "plus"},
-      {"*", "star"},           {"/", "slash"},
-      {"%", "percent"},        {"<", "lt"},
-      {">", "gt"},             {"^", "caret"},
-      {"|", "pipe"},           {"?", "question"},
+      {"...", "ellipsis"},
+      {">>=", "shift_right_assign"},
+      {"<<=", "shift_left_assign"},
+      {"+=", "add_assign"},
+      {"-=", "sub_assign"},
+      {"*=", "mul-assign"},
+      {"/=", "div_assign"},
+      {"%=", "mod_assign"},
+      {"&=", "logand_assign"},
+      {"^=", "logxor_assign"},
+      {"|=", "logior_assign"},
+      {">>", "right_shift"},
+      {"<<", "left_shift"},
+      {"++", "inc"},
+      {"--", "dec"},
+      {"->", "ptr"},
+      {"&&", "and"},
+      {"||", "or"},
+      {"<=", "le"},
+      {">=", "ge"},
+      {"==", "eq"},
+      {"!=", "ne"},
+      {"{", "brace_open"},
+      {"<%", "brace_open"},
+      {"}", "brace_close"},
+      {"%>", "brace_close"},
+      {"[", "bracket_open"},
+      {"<:", "bracket_open"},
+      {"]", "bracket_close"},
+      {":>", "bracket_close"},
+      {";", "semicolon"},
+      {",", "comma"},
+      {":", "colon"},
+      {"=", "assign"},
+      {"(", "paren_open"},
+      {")", "paren_close"},
+      {".", "dot"},
+      {"&", "amp"},
+      {"!", "bang"},
+      {"~", "tilde"},
+      {"-", "minus"},
+      {"+", "plus"},
+      {"*", "star"},
+      {"/", "slash"},
+      {"%", "percent"},
+      {"<", "lt"},
+      {">", "gt"},
+      {"^", "caret"},
+      {"|", "pipe"},
+      {"?", "question"},
   };
   std::string input, expected;
   for (auto &row : table) {
@@ -195,8 +221,8 @@ TEST(CommandLine, OnlyTheExactFirstArgumentFilters) {
       {"srcsplit", "--FILTER-SNARFAGE"},
       {"srcsplit", "x", "--filter-snarfage"},
   };
-  const std::string all = rec("id", "a") + "snarf_cookie\n" + rec("id", "b") + "snarf_cookie\n" +
-                          rec("id", "c");
+  const std::string all =
+      rec("id", "a") + "snarf_cookie\n" + rec("id", "b") + "snarf_cookie\n" + rec("id", "c");
   for (auto &argv : unfiltered) {
     auto r = kit_test::run_program(
         {.program = kit_test::program_path("srcsplit"), .argv = argv, .input = input});

@@ -55,9 +55,8 @@ TEST(InputRuntime, TokensAcrossManyRefillsComeOutUnchanged) {
 }
 
 TEST(InputRuntime, StandardInputDirectoryIsAReadFailure) {
-  auto r = kit_test::run_program({.program = kit_test::program_path("srcsplit"),
-                                  .argv = {"srcsplit"},
-                                  .stdin_path = "/"});
+  auto r = kit_test::run_program(
+      {.program = kit_test::program_path("srcsplit"), .argv = {"srcsplit"}, .stdin_path = "/"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "input in flex scanner failed\n");
