@@ -93,9 +93,8 @@ int input_fill() {
   // Keep the match in progress, moved to the start of the buffer.
   size_t kept = (size_t)(input.limit - input.token);
   size_t cursor_at = (size_t)(input.cursor - input.token);
-  size_t marker_at = (size_t)(input.marker - input.token);
-  if (input.marker < input.token)
-    marker_at = 0;
+  // A marker left from an earlier match is not used again; any value will do.
+  size_t marker_at = input.marker < input.token ? 0 : (size_t)(input.marker - input.token);
   memmove(input.buffer, input.token, kept);
   grow(kept);
 
