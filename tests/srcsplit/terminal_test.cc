@@ -19,7 +19,8 @@ namespace {
 class Terminal : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0) << strerror(errno);
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+      GTEST_SKIP() << "no pseudo-terminal here: " << strerror(errno);
     // Lines as typed, no echo, no newline translation on output.
     termios mode;
     ASSERT_EQ(tcgetattr(slave, &mode), 0);
@@ -52,7 +53,8 @@ protected:
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
     }
-    close(master);
+    if (master >= 0)
+      close(master);
   }
 
   void type(const std::string &text) {
