@@ -62,3 +62,9 @@ else
     kill "$server" 2>/dev/null
   fi
 fi
+
+echo "== srcsplit: tokens of examples/cookies.c, first without and then with the filter"
+"$bin/srcsplit" < "$here/cookies.c" | head -n 12
+echo "  ..."
+echo "-- srcsplit --filter-snarfage"
+"$bin/srcsplit" --filter-snarfage < "$here/cookies.c"

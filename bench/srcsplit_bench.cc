@@ -1,0 +1,251 @@
+// Throughput and peak memory of srcsplit on a large real C corpus (the
+// headers under /usr/include, concatenated to at least 64 MB), with and
+// without the filter, against the floor of copying: reading the input and
+// writing an output of the program's size, done the way cat does it.
+//
+//   srcsplit_bench [corpus-file]
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <ftw.h>
+#include <string>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const size_t corpus_floor = 64u << 20;
+std::vector<std::string> headers;
+
+int collect(const char *path, const struct stat *, int kind, struct FTW *) {
+  size_t n = strlen(path);
+  if (kind == FTW_F && n > 2 && strcmp(path + n - 2, ".h") == 0)
+    headers.push_back(path);
+  return 0;
+}
+
+bool append_file(const std::string &path, std::string &to) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f)
+    return false;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+    to.append(buf, n);
+  fclose(f);
+  return true;
+}
+
+std::string build_corpus() {
+  nftw("/usr/include", collect, 32, FTW_PHYS);
+  std::sort(headers.begin(), headers.end());
+  std::string corpus;
+  while (corpus.size() < corpus_floor && !headers.empty())
+    for (auto &h : headers)
+      append_file(h, corpus);
+  const char *tmp = getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/srcsplit-bench-corpus.c";
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f || fwrite(corpus.data(), 1, corpus.size(), f) != corpus.size() || fclose(f) != 0) {
+    perror(path.c_str());
+    exit(1);
+  }
+  printf("corpus: %zu header files from /usr/include, %.1f MB in %s\n", headers.size(),
+         corpus.size() / 1e6, path.c_str());
+  return path;
+}
+
+double now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Peak resident memory of the program itself, read from /proc at its exit
+// stop: the rusage of a forked child also counts the pages it shared with
+// this benchmark before exec.
+long traced_peak_kb(const std::vector<std::string> &argv, const std::string &corpus) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(corpus.c_str(), O_RDONLY);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    std::vector<char *> args;
+    for (auto &a : argv)
+      args.push_back((char *)a.c_str());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  long peak = -1;
+  int status;
+  bool first = true;
+  while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+    int signal = 0;
+    if (first) {
+      ptrace(PTRACE_SETOPTIONS, pid, nullptr, (void *)(long)PTRACE_O_TRACEEXIT);
+      first = false;
+    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      char path[64];
+      snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+      if (FILE *f = fopen(path, "r")) {
+        char line[256];
+        while (fgets(line, sizeof line, f))
+          if (strncmp(line, "VmHWM:", 6) == 0)
+            peak = atol(line + 6);
+        fclose(f);
+      }
+    } else {
+      signal = WSTOPSIG(status);
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, (void *)(long)signal);
+  }
+  return peak;
+}
+
+struct run_figures {
+  double seconds;
+  long peak_kb;
+  size_t out_bytes; // only when counted
+};
+
+// Copies standard input to standard output in cat's block size, then pads
+// the output with zero bytes up to pad_to.
+[[noreturn]] void copy_floor(size_t pad_to) {
+  static char buf[128 * 1024];
+  size_t written = 0;
+  ssize_t n;
+  while ((n = read(0, buf, sizeof buf)) > 0) {
+    size_t keep = written >= pad_to ? 0 : std::min((size_t)n, pad_to - written);
+    if (keep && write(1, buf, keep) != (ssize_t)keep)
+      _exit(1);
+    written += keep;
+  }
+  memset(buf, 0, sizeof buf);
+  while (written < pad_to) {
+    size_t k = std::min(sizeof buf, pad_to - written);
+    if (write(1, buf, k) != (ssize_t)k)
+      _exit(1);
+    written += k;
+  }
+  _exit(0);
+}
+
+// argv empty: the copy floor with the given output size.
+run_figures run_once(const std::vector<std::string> &argv, const std::string &corpus,
+                     bool count_output, size_t floor_output = 0) {
+  int pipe_fd[2] = {-1, -1};
+  if (count_output && pipe(pipe_fd) != 0)
+    exit(1);
+  double start = now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(corpus.c_str(), O_RDONLY);
+    int out = count_output ? pipe_fd[1] : open("/dev/null", O_WRONLY);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(null, 2);
+    if (count_output) {
+      close(pipe_fd[0]);
+      close(pipe_fd[1]);
+    }
+    if (argv.empty())
+      copy_floor(floor_output);
+    std::vector<char *> args;
+    for (auto &a : argv)
+      args.push_back((char *)a.c_str());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  size_t counted = 0;
+  if (count_output) {
+    close(pipe_fd[1]);
+    static char buf[1 << 16];
+    ssize_t n;
+    while ((n = read(pipe_fd[0], buf, sizeof buf)) > 0)
+      counted += n;
+    close(pipe_fd[0]);
+  }
+  int status;
+  struct rusage usage;
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  double seconds = now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    fprintf(stderr, "%s failed\n", argv.empty() ? "floor" : argv[0].c_str());
+    exit(1);
+  }
+  return {seconds, usage.ru_maxrss, counted};
+}
+
+run_figures best_of(int times, const std::vector<std::string> &argv, const std::string &corpus,
+                    size_t floor_output = 0) {
+  run_figures best = run_once(argv, corpus, false, floor_output);
+  for (int i = 1; i < times; ++i) {
+    run_figures r = run_once(argv, corpus, false, floor_output);
+    if (r.seconds < best.seconds)
+      best.seconds = r.seconds;
+    best.peak_kb = std::max(best.peak_kb, r.peak_kb);
+  }
+  return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const std::string program = SRCSPLIT_PROGRAM;
+  std::string corpus = argc > 1 ? argv[1] : build_corpus();
+  struct stat st;
+  if (stat(corpus.c_str(), &st) != 0) {
+    perror(corpus.c_str());
+    return 1;
+  }
+  const double in_mb = st.st_size / 1e6;
+  const int times = 7;
+
+  size_t out_plain = run_once({program}, corpus, true).out_bytes;
+  size_t out_filtered = run_once({program, "--filter-snarfage"}, corpus, true).out_bytes;
+
+  run_figures floor_read = best_of(times, {}, corpus, 0);
+  run_figures floor_copy = best_of(times, {}, corpus, out_plain);
+  run_figures cat = best_of(times, {"/bin/cat"}, corpus);
+  run_figures plain = best_of(times, {program}, corpus);
+  run_figures filtered = best_of(times, {program, "--filter-snarfage"}, corpus);
+  plain.peak_kb = traced_peak_kb({program}, corpus);
+  filtered.peak_kb = traced_peak_kb({program, "--filter-snarfage"}, corpus);
+  cat.peak_kb = traced_peak_kb({"/bin/cat"}, corpus);
+
+  printf("input %.1f MB; output %.1f MB plain, %.1f MB filtered (best of %d runs, to /dev/null)\n",
+         in_mb, out_plain / 1e6, out_filtered / 1e6, times);
+  printf("%-34s %8s %9s %8s %9s\n", "run", "seconds", "MB/s in", "x floor", "peak RSS");
+  auto row = [&](const char *name, const run_figures &r, const run_figures *floor) {
+    char ratio[32] = "";
+    if (floor)
+      snprintf(ratio, sizeof ratio, "%.1f", r.seconds / floor->seconds);
+    char peak[32] = "-";
+    if (r.peak_kb > 0)
+      snprintf(peak, sizeof peak, "%ld kB", r.peak_kb);
+    printf("%-34s %8.3f %9.0f %8s %10s\n", name, r.seconds, in_mb / r.seconds, ratio, peak);
+  };
+  floor_read.peak_kb = floor_copy.peak_kb = 0; // not measured: a fork of this benchmark
+  row("floor: read input", floor_read, nullptr);
+  row("floor: read input, write output", floor_copy, nullptr);
+  row("cat (input to output)", cat, nullptr);
+  row("srcsplit", plain, &floor_copy);
+  row("srcsplit --filter-snarfage", filtered, &floor_read);
+  printf("goals: srcsplit within 5x of the read-and-write floor, the filtered run within 10x of\n"
+         "the read floor, peak RSS under 2048 kB\n");
+  return 0;
+}

@@ -1,0 +1,118 @@
+#include "input.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "output.h"
+
+input_state input;
+size_t input_read_size = INPUT_READ_SIZE;
+
+// Two bytes past the capacity hold the end mark.
+static const int SPARE_BYTES = 2;
+
+void input_init() {
+  input.capacity = INPUT_INITIAL_CAPACITY;
+  input.buffer = (unsigned char *)malloc(INPUT_INITIAL_CAPACITY + SPARE_BYTES);
+  if (!input.buffer)
+    output_fatal("out of dynamic memory in yy_create_buffer()");
+  input.buffer[0] = 0;
+  input.token = input.cursor = input.marker = input.limit = input.buffer;
+  input.interactive = isatty(0);
+  input.end_pending = 0;
+  input.stream_ended = 0;
+}
+
+void input_release() {
+  free(input.buffer);
+  input.buffer = nullptr;
+}
+
+int64_t input_grown_capacity(int64_t capacity) {
+  int64_t grown = capacity * 2;
+  if (grown > INT_MAX)
+    grown = capacity + capacity / 8;
+  // The capacity is an int's worth at most; past that the buffer cannot grow.
+  if (grown > INT_MAX || grown <= capacity)
+    return 0;
+  return grown;
+}
+
+static void grow(size_t kept) {
+  while (input.capacity - (int64_t)kept - 1 <= 0) {
+    int64_t grown = input_grown_capacity(input.capacity);
+    void *bigger = grown ? realloc(input.buffer, (size_t)grown + SPARE_BYTES) : nullptr;
+    if (!bigger)
+      output_fatal("fatal error - scanner input buffer overflow");
+    input.buffer = (unsigned char *)bigger;
+    input.capacity = grown;
+  }
+}
+
+// Byte by byte up to and including a newline, so a typed line is scanned
+// as soon as it is complete.
+static size_t read_line(unsigned char *to, size_t most) {
+  size_t got = 0;
+  while (got < most) {
+    ssize_t n = read(0, to + got, 1);
+    if (n < 0)
+      output_fatal("input in flex scanner failed");
+    if (n == 0) {
+      input.stream_ended = 1;
+      break;
+    }
+    if (to[got++] == '\n')
+      break;
+  }
+  return got;
+}
+
+static size_t read_block(unsigned char *to, size_t most) {
+  for (;;) {
+    ssize_t n = read(0, to, most);
+    if (n > 0)
+      return (size_t)n;
+    if (n == 0) {
+      input.stream_ended = 1;
+      return 0;
+    }
+    if (errno != EINTR)
+      output_fatal("input in flex scanner failed");
+  }
+}
+
+int input_fill() {
+  if (input.cursor > input.limit)
+    output_fatal("fatal flex scanner internal error--end of buffer missed");
+  if (input.end_pending)
+    return 1;
+
+  // Keep the match in progress, moved to the start of the buffer.
+  size_t kept = (size_t)(input.limit - input.token);
+  size_t cursor_at = (size_t)(input.cursor - input.token);
+  // A marker left from an earlier match is not used again; any value will do.
+  size_t marker_at = input.marker < input.token ? 0 : (size_t)(input.marker - input.token);
+  memmove(input.buffer, input.token, kept);
+  grow(kept);
+
+  size_t room = (size_t)(input.capacity - (int64_t)kept - 1);
+  size_t most = room < input_read_size ? room : input_read_size;
+  unsigned char *to = input.buffer + kept;
+  size_t got = 0;
+  if (!input.stream_ended)
+    got = input.interactive ? read_line(to, most) : read_block(to, most);
+
+  input.token = input.buffer;
+  input.cursor = input.buffer + cursor_at;
+  input.marker = input.buffer + marker_at;
+  input.limit = input.buffer + kept + got;
+  input.buffer[kept + got] = 0;
+  if (got > 0)
+    return 0;
+  if (kept > 0)
+    input.end_pending = 1;
+  return 1;
+}

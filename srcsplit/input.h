@@ -1,0 +1,39 @@
+// The scanner's input buffer: standard input read into one growable buffer
+// that holds the match in progress and the bytes read ahead of it.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+const int INPUT_INITIAL_CAPACITY = 16384;
+const int INPUT_READ_SIZE = 8192;
+
+struct input_state {
+  unsigned char *buffer; // capacity bytes plus two spare ones for the end mark
+  int64_t capacity;
+  // The automaton's positions, saved here around a refill.
+  const unsigned char *token;  // first byte of the match in progress
+  const unsigned char *cursor; // next byte to look at
+  const unsigned char *marker; // end of the longest complete match seen
+  const unsigned char *limit;  // end of the buffered bytes; *limit is 0
+  int interactive;             // standard input is a terminal: read up to each newline
+  int end_pending;             // a read gave nothing while a match was in progress
+  int stream_ended;            // a read returned end of input; the stream stays at its end
+};
+
+extern input_state input;
+
+// Largest read of one refill; at most INPUT_READ_SIZE (fuzzing lowers it).
+extern size_t input_read_size;
+
+// Sets up the buffer on standard input (descriptor 0).
+void input_init();
+void input_release();
+
+// Called when the automaton reaches limit: keeps the match in progress,
+// reads more. Returns 0 when bytes were added, 1 at the end of input.
+int input_fill();
+
+// Capacity after one growth step from capacity, or 0 when no larger buffer
+// can be described by a signed 32-bit size.
+int64_t input_grown_capacity(int64_t capacity);

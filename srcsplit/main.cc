@@ -1,0 +1,20 @@
+// srcsplit: C source on standard input, one line per token on standard output.
+#include <string.h>
+
+#include "filter.h"
+#include "input.h"
+#include "output.h"
+#include "scanner.h"
+
+int main(int argc, char **argv) {
+  // Only the first argument counts; anything else is ignored.
+  if (argc > 1 && strcmp(argv[1], "--filter-snarfage") == 0) {
+    filter_snarfage = 1;
+    print = 0;
+  }
+  output_init(argc > 0 ? argv[0] : nullptr);
+  input_init();
+  yylex();
+  output_flush();
+  return 0;
+}

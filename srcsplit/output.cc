@@ -1,0 +1,104 @@
+#include "output.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+char output_buffer[OUTPUT_BUFFER_SIZE];
+size_t output_used = 0;
+int output_line_mode = 0;
+int output_fd = 1;
+int report_fd = 2;
+const char *output_program = "srcsplit";
+
+void output_init(const char *name) {
+  if (name)
+    output_program = name;
+  output_line_mode = isatty(output_fd);
+}
+
+static void write_stderr(const char *text, size_t length) {
+  // Nothing sensible is left to do when standard error fails.
+  while (length > 0) {
+    ssize_t n = write(report_fd, text, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    text += n;
+    length -= n;
+  }
+}
+
+[[noreturn]] static void write_failed(int error) {
+  const char *why = strerror(error);
+  write_stderr(output_program, strlen(output_program));
+  write_stderr(": write error: ", 15);
+  write_stderr(why, strlen(why));
+  write_stderr("\n", 1);
+  _exit(2);
+}
+
+static void write_all(const char *text, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(output_fd, text, length);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      write_failed(errno);
+    }
+    if (n == 0)
+      write_failed(EIO);
+    text += n;
+    length -= n;
+  }
+}
+
+void output_flush() {
+  size_t used = output_used;
+  // Cleared first so a failed write is not retried on the way out.
+  output_used = 0;
+  write_all(output_buffer, used);
+}
+
+void output_fatal(const char *message) {
+  write_stderr(message, strlen(message));
+  write_stderr("\n", 1);
+  output_flush();
+  _exit(2);
+}
+
+void output_report(unsigned char byte) {
+  char report[2] = {'*', (char)byte};
+  write_stderr(report, 2);
+}
+
+static void append(const char *text, size_t length) {
+  if (length > OUTPUT_BUFFER_SIZE - output_used) {
+    output_flush();
+    if (length >= OUTPUT_BUFFER_SIZE) {
+      write_all(text, length);
+      return;
+    }
+  }
+  memcpy(output_buffer + output_used, text, length);
+  output_used += length;
+}
+
+void output_record_slow(const char *name, size_t name_length, const unsigned char *text,
+                        size_t length) {
+  append("(", 1);
+  append(name, name_length);
+  append(" . \"", 4);
+  append((const char *)text, length);
+  append("\")\n", 3);
+  if (output_line_mode)
+    output_flush();
+}
+
+void output_line_slow(const char *text, size_t length) {
+  append(text, length);
+  append("\n", 1);
+  if (output_line_mode)
+    output_flush();
+}

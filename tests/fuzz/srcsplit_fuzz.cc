@@ -1,0 +1,75 @@
+// The scanner and its input runtime over arbitrary bytes, read in pieces of
+// varying size. Every byte of the input must belong to exactly one match,
+// in order, and the filter must keep print in step with its state.
+#include <fcntl.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "filter.h"
+#include "input.h"
+#include "output.h"
+#include "scanner.h"
+
+namespace {
+
+std::string matched;
+
+void check(bool ok) {
+  if (!ok)
+    __builtin_trap();
+}
+
+} // namespace
+
+void srcsplit_token_seen(const unsigned char *text, size_t length) {
+  check(length > 0);
+  matched.append((const char *)text, length);
+  if (filter_snarfage)
+    check(print == (state != SKIP));
+  else
+    check(print == 1);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static int input_fd = -1, sink_fd = -1;
+  if (input_fd < 0) {
+    input_fd = memfd_create("srcsplit-input", 0);
+    sink_fd = open("/dev/null", O_WRONLY);
+    check(input_fd >= 0 && sink_fd >= 0);
+  }
+  if (size == 0)
+    return 0;
+  static const size_t read_sizes[] = {1, 2, 3, 5, 16, 100, 4096, INPUT_READ_SIZE};
+  const uint8_t mode = data[0];
+  ++data;
+  --size;
+
+  check(ftruncate(input_fd, 0) == 0);
+  check(pwrite(input_fd, data, size, 0) == (ssize_t)size);
+  check(lseek(input_fd, 0, SEEK_SET) == 0);
+  check(dup2(input_fd, 0) == 0);
+
+  filter_snarfage = (mode & 0x08) != 0;
+  print = filter_snarfage ? 0 : 1;
+  state = SKIP;
+  cookie_was_last = 0;
+  output_fd = sink_fd;
+  report_fd = sink_fd;
+  output_used = 0;
+  output_line_mode = (mode & 0x10) != 0;
+  input_read_size = read_sizes[mode & 7];
+  matched.clear();
+
+  input_init();
+  input.interactive = (mode & 0x20) != 0;
+  check(yylex() == 0);
+  output_flush();
+  input_release();
+
+  check(matched.size() == size && memcmp(matched.data(), data, size) == 0);
+  return 0;
+}
