@@ -15,14 +15,16 @@ echo "  a diagnostic names the word quoted:"
 "$bin/test" "1x" -eq 1 2>&1 | sed 's/^/    /'
 
 echo
+echo "== srcsplit: tokens of examples/cookies.c, first without and then with the filter"
+"$bin/srcsplit" < "$here/cookies.c" | head -n 12
+echo "  ..."
+echo "-- srcsplit --filter-snarfage"
+"$bin/srcsplit" --filter-snarfage < "$here/cookies.c"
+
+echo
 echo "== platdefs: the platform configuration header it writes"
 "$bin/platdefs"
 echo "  (exit status $?; $("$bin/platdefs" | wc -l) lines)"
-
-echo
-echo "== argbridge: optdemo's options as the interpreter sees them"
-echo '  $ optdemo -v -v -o "out \"x\".txt" -j 4 -I src -I lib --no-color -e opt-args-include'
-"$bin/optdemo" -v -v -o 'out "x".txt' -j 4 -I src -I lib --no-color -e opt-args-include | sed 's/^/  /'
 
 echo
 echo "== debug: one traced transfer from Python's http.server on loopback"
@@ -63,8 +65,7 @@ else
   fi
 fi
 
-echo "== srcsplit: tokens of examples/cookies.c, first without and then with the filter"
-"$bin/srcsplit" < "$here/cookies.c" | head -n 12
-echo "  ..."
-echo "-- srcsplit --filter-snarfage"
-"$bin/srcsplit" --filter-snarfage < "$here/cookies.c"
+echo
+echo "== argbridge: optdemo's options as the interpreter sees them"
+echo '  $ optdemo -v -v -o "out \"x\".txt" -j 4 -I src -I lib --no-color -e opt-args-include'
+"$bin/optdemo" -v -v -o 'out "x".txt' -j 4 -I src -I lib --no-color -e opt-args-include | sed 's/^/  /'
