@@ -31,7 +31,7 @@ echo "== debug: one traced transfer from Python's http.server on loopback"
 # debug's URL is fixed when it is built, so the demo builds a copy for a
 # server it starts on a free loopback port; no network is needed.
 root=$(cd "$here/.." && pwd)
-demo_build=${TMPDIR:-/tmp}/kit-demo-debug
+demo_build=$(cd "$bin/.." && pwd)/demo-debug
 if ! command -v python3 >/dev/null 2>&1; then
   echo "  python3 not found: skipped"
 else
