@@ -3,6 +3,7 @@
 // generated from this file at build time.
 #include <stddef.h>
 
+#include "fast_scan.h"
 #include "filter.h"
 #include "input.h"
 #include "output.h"
@@ -31,9 +32,112 @@ static inline bool refill(const unsigned char *&token, const unsigned char *&cur
   return ended == 0;
 }
 
+// Some rows match only the opening bytes of their pattern in the automaton
+// (the whole pattern stands in the comment above the row); a helper called
+// from the row's action takes the rest with a fast scan, refilling where the
+// automaton would, and says whether the whole pattern matched. When it did
+// not, the action falls back to the match that backing up would have found:
+// the longest one of the other rows, which for these openings is one byte
+// (or an "L" identifier).
+#define POSITIONS tok, cur, mar, lim
+
+// A refill from inside an action; p points into the match in progress and
+// follows its bytes as they move. False at the end of input.
+static inline bool refill_at(const unsigned char *&p, const unsigned char *&tok,
+                             const unsigned char *&cur, const unsigned char *&mar,
+                             const unsigned char *&lim) {
+  size_t at = (size_t)(p - tok);
+  cur = p;
+  bool more = refill(tok, cur, mar, lim);
+  p = tok + at;
+  return more;
+}
+
+// After "#": any bytes but a newline, then the newline.
+static inline bool line_rest(const unsigned char *&tok, const unsigned char *&cur,
+                             const unsigned char *&mar, const unsigned char *&lim) {
+  const unsigned char *p = cur;
+  for (;;) {
+    p = scan_to_newline(p, lim);
+    if (p < lim) {
+      cur = p + 1;
+      return true;
+    }
+    if (!refill_at(p, POSITIONS))
+      return false;
+  }
+}
+
+// After "/*": body units, then "*/". A "*" takes the byte after it as one
+// unit unless that byte is "/", so the stars of a run pair up and a run
+// before a "/" closes the comment only when its length is odd.
+static inline bool comment_rest(const unsigned char *&tok, const unsigned char *&cur,
+                                const unsigned char *&mar, const unsigned char *&lim) {
+  const unsigned char *p = cur;
+  for (;;) {
+    p = scan_to_star(p, lim);
+    if (lim - p >= 2) {
+      if (p[1] == '/') {
+        cur = p + 2;
+        return true;
+      }
+      p += 2;
+    } else if (!refill_at(p, POSITIONS)) {
+      return false;
+    }
+  }
+}
+
+// After the opening quote of a string or character literal: units (an
+// escape unit, or a byte other than backslash and the quote), then the
+// quote; a character literal needs at least one unit.
+static inline bool literal_rest(unsigned char quote, bool needs_unit, const unsigned char *&tok,
+                                const unsigned char *&cur, const unsigned char *&mar,
+                                const unsigned char *&lim) {
+  const size_t body = (size_t)(cur - tok);
+  const unsigned char *p = cur;
+  for (;;) {
+    p = scan_to_either(p, lim, quote, '\\');
+    if (p < lim && *p == quote) {
+      if (needs_unit && (size_t)(p - tok) == body)
+        return false;
+      cur = p + 1;
+      return true;
+    }
+    if (lim - p >= 2) {
+      // A backslash before a newline is no escape unit, nor any other unit.
+      if (p[1] == '\n')
+        return false;
+      p += 2;
+    } else if (!refill_at(p, POSITIONS)) {
+      return false;
+    }
+  }
+}
+
+// After the first letter of an identifier: any letters and digits.
+static inline void identifier_rest(const unsigned char *&tok, const unsigned char *&cur,
+                                   const unsigned char *&mar, const unsigned char *&lim) {
+  const unsigned char *p = cur;
+  do
+    p = scan_letters_digits(p, lim);
+  while (p == lim && refill_at(p, POSITIONS));
+  cur = p;
+}
+
 #define NAMED(name, text, end)                                                                     \
   output_record(name, sizeof name - 1, text, (size_t)((end) - (text)))
 #define LINE(name) output_line(name, sizeof name - 1)
+// An unclosed literal: "L" is an identifier of its own, a quote a lone byte.
+#define NOT_LITERAL()                                                                              \
+  do {                                                                                             \
+    cur = tok + 1;                                                                                 \
+    if (*tok == 'L')                                                                               \
+      NAMED("id", tok, cur);                                                                       \
+    else                                                                                           \
+      output_report(*tok);                                                                         \
+    cookie_was_last = 0;                                                                           \
+  } while (0)
 #define PUNCT(name)                                                                                \
   do {                                                                                             \
     LINE(name);                                                                                    \
@@ -77,19 +181,57 @@ int yylex() {
         return 0;
       }
 
-      "/*" ([^*] | "*" [^/])* "*/"            { NAMED("comment", tok, cur); continue; }
+      // "/*" ([^*] | "*" [^/])* "*/"
+      "/*" {
+        if (comment_rest(POSITIONS)) {
+          NAMED("comment", tok, cur);
+          continue;
+        }
+        cur = tok + 1;
+        PUNCT("slash");
+        continue;
+      }
       (blank | "\\\n")+                       { continue; }
       blank* "\n" (blank | "\n")*             { LINE("eol"); continue; }
-      "#" [^\n]* "\n"                         { LINE("hash"); cookie_was_last = 0; continue; }
-      letter (letter | digit)*                { NAMED("id", tok, cur); cookie_was_last = 0; continue; }
+      // "#" [^\n]* "\n"
+      "#" {
+        if (line_rest(POSITIONS)) {
+          LINE("hash");
+        } else {
+          cur = tok + 1;
+          output_report(*tok);
+        }
+        cookie_was_last = 0;
+        continue;
+      }
+      // letter (letter | digit)*
+      letter { identifier_rest(POSITIONS); NAMED("id", tok, cur); cookie_was_last = 0; continue; }
       "0" [xX] hdigit+ isuf?                  { NAMED("int_hex", tok + 2, cur); cookie_was_last = 0; continue; }
       "0" odigit+ isuf?                       { NAMED("int_oct", tok + 1, cur); cookie_was_last = 0; continue; }
       digit+ isuf?                            { NAMED("int_dec", tok, cur); cookie_was_last = 0; continue; }
-      "L"? "'" (esc | [^\\'])+ "'"            { NAMED("char", tok, cur); cookie_was_last = 0; continue; }
+      // "L"? "'" (esc | [^\\'])+ "'"
+      "L"? "'" {
+        if (!literal_rest('\'', true, POSITIONS)) {
+          NOT_LITERAL();
+          continue;
+        }
+        NAMED("char", tok, cur);
+        cookie_was_last = 0;
+        continue;
+      }
       ( digit+ exp
       | digit* "." digit+ exp?
       | digit+ "." digit* exp? ) fsuf?        { NAMED("flo_dec", tok, cur); cookie_was_last = 0; continue; }
-      "L"? "\"" (esc | [^\\"])* "\""          { output_line((const char *)tok, (size_t)(cur - tok)); cookie_was_last = 0; continue; }
+      // "L"? "\"" (esc | [^\\"])* "\""
+      "L"? "\"" {
+        if (!literal_rest('"', false, POSITIONS)) {
+          NOT_LITERAL();
+          continue;
+        }
+        output_line((const char *)tok, (size_t)(cur - tok));
+        cookie_was_last = 0;
+        continue;
+      }
 
       "..."   { PUNCT("ellipsis"); continue; }
       ">>="   { PUNCT("shift_right_assign"); continue; }

@@ -1,0 +1,73 @@
+// Fast scans over buffered input, for the rows whose bodies are long: the
+// automaton would take them one byte per step. Each scan looks only at the
+// bytes in [p, limit) and returns the first position there that stops the
+// body, or limit when none does. Sixteen bytes at a time where SSE2 is
+// available (always on x86-64), one at a time elsewhere.
+#pragma once
+
+#include <stddef.h>
+#include <string.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// The first newline, or limit.
+inline const unsigned char *scan_to_newline(const unsigned char *p, const unsigned char *limit) {
+  const void *found = memchr(p, '\n', (size_t)(limit - p));
+  return found ? (const unsigned char *)found : limit;
+}
+
+// The first "*", or limit.
+inline const unsigned char *scan_to_star(const unsigned char *p, const unsigned char *limit) {
+  const void *found = memchr(p, '*', (size_t)(limit - p));
+  return found ? (const unsigned char *)found : limit;
+}
+
+// The first byte that is a or b, or limit.
+inline const unsigned char *scan_to_either(const unsigned char *p, const unsigned char *limit,
+                                           unsigned char a, unsigned char b) {
+#ifdef __SSE2__
+  const __m128i va = _mm_set1_epi8((char)a), vb = _mm_set1_epi8((char)b);
+  for (; limit - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    unsigned hits =
+        (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
+    if (hits)
+      return p + __builtin_ctz(hits);
+  }
+#endif
+  while (p < limit && *p != a && *p != b)
+    ++p;
+  return p;
+}
+
+inline bool is_letter_or_digit(unsigned char c) {
+  return (unsigned char)((c | 0x20) - 'a') < 26 || (unsigned char)(c - '0') < 10 || c == '_';
+}
+
+// The first byte that is neither a letter ("A" to "Z", "a" to "z", "_") nor a
+// digit, or limit.
+inline const unsigned char *scan_letters_digits(const unsigned char *p,
+                                                const unsigned char *limit) {
+#ifdef __SSE2__
+  // Unsigned range tests through signed compares: x - low lies in [0, n)
+  // exactly when x - low - 128 lies in [-128, n - 128).
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  const __m128i to_a = _mm_set1_epi8((char)(128 - 'a')), letters = _mm_set1_epi8(26 - 128);
+  const __m128i to_0 = _mm_set1_epi8((char)(128 - '0')), digits = _mm_set1_epi8(10 - 128);
+  const __m128i underscore = _mm_set1_epi8('_');
+  for (; limit - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(v, case_bit), to_a), letters);
+    __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, to_0), digits);
+    __m128i in = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(v, underscore));
+    unsigned out = ~(unsigned)_mm_movemask_epi8(in) & 0xFFFF;
+    if (out)
+      return p + __builtin_ctz(out);
+  }
+#endif
+  while (p < limit && is_letter_or_digit(*p))
+    ++p;
+  return p;
+}
