@@ -1,7 +1,7 @@
 // The scanner and its input runtime over arbitrary bytes, read in pieces of
 // varying size. Every byte of the input must belong to exactly one match,
-// in order, and the filter must keep print in step with its state.
-#include <fcntl.h>
+// in order, the filter must keep print in step with its state, and both
+// output streams must be those of the plain reference scanner.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -13,6 +13,7 @@
 #include "input.h"
 #include "output.h"
 #include "scanner.h"
+#include "srcsplit_reference.h"
 
 namespace {
 
@@ -21,6 +22,25 @@ std::string matched;
 void check(bool ok) {
   if (!ok)
     __builtin_trap();
+}
+
+int memory_file(const char *name) {
+  int fd = memfd_create(name, 0);
+  check(fd >= 0);
+  return fd;
+}
+
+void rewind_empty(int fd) {
+  check(ftruncate(fd, 0) == 0);
+  check(lseek(fd, 0, SEEK_SET) == 0);
+}
+
+std::string contents(int fd) {
+  off_t size = lseek(fd, 0, SEEK_END);
+  check(size >= 0);
+  std::string text((size_t)size, '\0');
+  check(pread(fd, text.data(), text.size(), 0) == size);
+  return text;
 }
 
 } // namespace
@@ -35,11 +55,11 @@ void srcsplit_token_seen(const unsigned char *text, size_t length) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static int input_fd = -1, sink_fd = -1;
+  static int input_fd = -1, out_fd = -1, err_fd = -1;
   if (input_fd < 0) {
-    input_fd = memfd_create("srcsplit-input", 0);
-    sink_fd = open("/dev/null", O_WRONLY);
-    check(input_fd >= 0 && sink_fd >= 0);
+    input_fd = memory_file("srcsplit-input");
+    out_fd = memory_file("srcsplit-output");
+    err_fd = memory_file("srcsplit-reports");
   }
   if (size == 0)
     return 0;
@@ -57,8 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   print = filter_snarfage ? 0 : 1;
   state = SKIP;
   cookie_was_last = 0;
-  output_fd = sink_fd;
-  report_fd = sink_fd;
+  rewind_empty(out_fd);
+  rewind_empty(err_fd);
+  output_fd = out_fd;
+  report_fd = err_fd;
   output_used = 0;
   output_line_mode = (mode & 0x10) != 0;
   input_read_size = read_sizes[mode & 7];
@@ -71,5 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   input_release();
 
   check(matched.size() == size && memcmp(matched.data(), data, size) == 0);
+  std::string out, err;
+  srcsplit_reference(data, size, filter_snarfage, out, err);
+  check(contents(out_fd) == out);
+  check(contents(err_fd) == err);
   return 0;
 }
