@@ -16,7 +16,7 @@ static const int SPARE_BYTES = 2;
 
 void input_init() {
   input.capacity = INPUT_INITIAL_CAPACITY;
-  input.buffer = (unsigned char *)malloc(INPUT_INITIAL_CAPACITY + SPARE_BYTES);
+  input.buffer = (unsigned char *)malloc(INPUT_INITIAL_CAPACITY + SPARE_BYTES + INPUT_OVERREAD);
   if (!input.buffer)
     output_fatal("out of dynamic memory in yy_create_buffer()");
   input.buffer[0] = 0;
@@ -44,7 +44,8 @@ int64_t input_grown_capacity(int64_t capacity) {
 static void grow(size_t kept) {
   while (input.capacity - (int64_t)kept - 1 <= 0) {
     int64_t grown = input_grown_capacity(input.capacity);
-    void *bigger = grown ? realloc(input.buffer, (size_t)grown + SPARE_BYTES) : nullptr;
+    void *bigger =
+        grown ? realloc(input.buffer, (size_t)grown + SPARE_BYTES + INPUT_OVERREAD) : nullptr;
     if (!bigger)
       output_fatal("fatal error - scanner input buffer overflow");
     input.buffer = (unsigned char *)bigger;

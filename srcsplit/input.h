@@ -7,9 +7,12 @@
 
 const int INPUT_INITIAL_CAPACITY = 16384;
 const int INPUT_READ_SIZE = 8192;
+// Bytes past the end mark that may be read (never used as input), so that
+// short token texts can be copied out in whole chunks.
+const int INPUT_OVERREAD = 32;
 
 struct input_state {
-  unsigned char *buffer; // capacity bytes plus two spare ones for the end mark
+  unsigned char *buffer; // capacity bytes, two spare ones for the end mark, INPUT_OVERREAD
   int64_t capacity;
   // The automaton's positions, saved here around a refill.
   const unsigned char *token;  // first byte of the match in progress

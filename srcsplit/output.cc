@@ -85,11 +85,9 @@ static void append(const char *text, size_t length) {
   output_used += length;
 }
 
-void output_record_slow(const char *name, size_t name_length, const unsigned char *text,
+void output_record_slow(const char *head, size_t head_length, const unsigned char *text,
                         size_t length) {
-  append("(", 1);
-  append(name, name_length);
-  append(" . \"", 4);
+  append(head, head_length);
   append((const char *)text, length);
   append("\")\n", 3);
   if (output_line_mode)

@@ -29,33 +29,46 @@ void output_flush();
 // "*" and the byte on standard error, at once, whatever print holds.
 void output_report(unsigned char byte);
 
-void output_record_slow(const char *name, size_t name_length, const unsigned char *text,
+void output_record_slow(const char *head, size_t head_length, const unsigned char *text,
                         size_t length);
 void output_line_slow(const char *text, size_t length);
 
-// "(name . \"text\")\n", text as matched, written only while print is 1.
-inline void output_record(const char *name, size_t name_length, const unsigned char *text,
+// Bytes kept free past the lines in the buffer, so that short texts can be
+// copied as whole 16- or 32-byte chunks; the buffer steps on by the true
+// length and the bytes past it are written over by the next line.
+const size_t OUTPUT_CHUNK = 32;
+
+// Copies length bytes of input text; the input buffer can be read up to 32
+// bytes past the start of any text in it (INPUT_OVERREAD).
+inline void output_copy_text(char *to, const unsigned char *text, size_t length) {
+  if (length <= 16)
+    memcpy(to, text, 16);
+  else if (length <= 32)
+    memcpy(to, text, 32);
+  else
+    memcpy(to, text, length);
+}
+
+// "(name . \"text\")\n" with text as matched, written only while print is
+// 1. head is "(name . \"", text lies in the input buffer.
+inline void output_record(const char *head, size_t head_length, const unsigned char *text,
                           size_t length) {
   if (!print)
     return;
-  size_t need = name_length + length + 8;
-  if (need > OUTPUT_BUFFER_SIZE - output_used || output_line_mode) {
-    output_record_slow(name, name_length, text, length);
+  size_t need = head_length + length + 3;
+  if (need + OUTPUT_CHUNK > OUTPUT_BUFFER_SIZE - output_used || output_line_mode) {
+    output_record_slow(head, head_length, text, length);
     return;
   }
   char *p = output_buffer + output_used;
-  *p++ = '(';
-  memcpy(p, name, name_length);
-  p += name_length;
-  memcpy(p, " . \"", 4);
-  p += 4;
-  memcpy(p, text, length);
-  p += length;
-  memcpy(p, "\")\n", 3);
+  memcpy(p, head, head_length);
+  p += head_length;
+  output_copy_text(p, text, length);
+  memcpy(p + length, "\")\n", 3);
   output_used += need;
 }
 
-// "text\n", written only while print is 1.
+// "text\n", written only while print is 1; text is a token name.
 inline void output_line(const char *text, size_t length) {
   if (!print)
     return;
@@ -65,6 +78,20 @@ inline void output_line(const char *text, size_t length) {
   }
   char *p = output_buffer + output_used;
   memcpy(p, text, length);
+  p[length] = '\n';
+  output_used += length + 1;
+}
+
+// "text\n" for input text (a string literal), written only while print is 1.
+inline void output_text_line(const unsigned char *text, size_t length) {
+  if (!print)
+    return;
+  if (length + 1 + OUTPUT_CHUNK > OUTPUT_BUFFER_SIZE - output_used || output_line_mode) {
+    output_line_slow((const char *)text, length);
+    return;
+  }
+  char *p = output_buffer + output_used;
+  output_copy_text(p, text, length);
   p[length] = '\n';
   output_used += length + 1;
 }

@@ -126,7 +126,7 @@ static inline void identifier_rest(const unsigned char *&tok, const unsigned cha
 }
 
 #define NAMED(name, text, end)                                                                     \
-  output_record(name, sizeof name - 1, text, (size_t)((end) - (text)))
+  output_record("(" name " . \"", sizeof name + 4, text, (size_t)((end) - (text)))
 #define LINE(name) output_line(name, sizeof name - 1)
 // An unclosed literal: "L" is an identifier of its own, a quote a lone byte.
 #define NOT_LITERAL()                                                                              \
@@ -228,7 +228,7 @@ int yylex() {
           NOT_LITERAL();
           continue;
         }
-        output_line((const char *)tok, (size_t)(cur - tok));
+        output_text_line(tok, (size_t)(cur - tok));
         cookie_was_last = 0;
         continue;
       }
