@@ -7,6 +7,7 @@
 char output_buffer[OUTPUT_BUFFER_SIZE];
 size_t output_used = 0;
 int output_line_mode = 0;
+size_t output_fast_limit = OUTPUT_BUFFER_SIZE - OUTPUT_CHUNK;
 int output_fd = 1;
 int report_fd = 2;
 const char *output_program = "srcsplit";
@@ -14,7 +15,12 @@ const char *output_program = "srcsplit";
 void output_init(const char *name) {
   if (name)
     output_program = name;
-  output_line_mode = isatty(output_fd);
+  output_set_line_mode(isatty(output_fd));
+}
+
+void output_set_line_mode(int on) {
+  output_line_mode = on;
+  output_fast_limit = on ? 0 : OUTPUT_BUFFER_SIZE - OUTPUT_CHUNK;
 }
 
 static void write_stderr(const char *text, size_t length) {

@@ -11,13 +11,19 @@ const size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
 
 extern char output_buffer[OUTPUT_BUFFER_SIZE];
 extern size_t output_used;
-extern int output_line_mode;       // standard output is a terminal: each line goes out at once
+extern int output_line_mode; // standard output is a terminal: each line goes out at once
+// Lines are appended in place while output_used stays within this; 0 in
+// line mode, so that every line takes the path that writes it out.
+extern size_t output_fast_limit;
 extern int output_fd;              // 1; tests and fuzzing may point it elsewhere
 extern int report_fd;              // 2
 extern const char *output_program; // invocation name for the write-error message
 
 // Looks at standard output once; name is argv[0] (may be null).
 void output_init(const char *name);
+
+// Sets output_line_mode and what follows from it.
+void output_set_line_mode(int on);
 
 // Writes out the buffered lines; a failed write ends the process with status 2.
 void output_flush();
@@ -56,7 +62,7 @@ inline void output_record(const char *head, size_t head_length, const unsigned c
   if (!print)
     return;
   size_t need = head_length + length + 3;
-  if (need + OUTPUT_CHUNK > OUTPUT_BUFFER_SIZE - output_used || output_line_mode) {
+  if (output_used + need > output_fast_limit) {
     output_record_slow(head, head_length, text, length);
     return;
   }
@@ -72,7 +78,7 @@ inline void output_record(const char *head, size_t head_length, const unsigned c
 inline void output_line(const char *text, size_t length) {
   if (!print)
     return;
-  if (length + 1 > OUTPUT_BUFFER_SIZE - output_used || output_line_mode) {
+  if (output_used + length + 1 > output_fast_limit) {
     output_line_slow(text, length);
     return;
   }
@@ -86,7 +92,7 @@ inline void output_line(const char *text, size_t length) {
 inline void output_text_line(const unsigned char *text, size_t length) {
   if (!print)
     return;
-  if (length + 1 + OUTPUT_CHUNK > OUTPUT_BUFFER_SIZE - output_used || output_line_mode) {
+  if (output_used + length + 1 > output_fast_limit) {
     output_line_slow((const char *)text, length);
     return;
   }

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   output_fd = out_fd;
   report_fd = err_fd;
   output_used = 0;
-  output_line_mode = (mode & 0x10) != 0;
+  output_set_line_mode((mode & 0x10) != 0);
   input_read_size = read_sizes[mode & 7];
   matched.clear();
 
