@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include "input.h"
 #include "srcsplit_run.h"
 
 using srcsplit_test::lines;
@@ -52,6 +53,51 @@ TEST(InputRuntime, TokensAcrossManyRefillsComeOutUnchanged) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, expected);
   EXPECT_EQ(r.err, err);
+}
+
+// Tokens whose deciding bytes (a star before a slash, a backslash before a
+// quote or newline, the end of a line or of the input) fall on either side
+// of the end of a read, at every offset.
+struct straddle_case {
+  const char *what;
+  std::string text;
+  std::string out;
+  std::string err;
+};
+
+const straddle_case straddle_cases[] = {
+    {"star pair before a slash", "/* a **/ b */", rec("comment", "/* a **/ b */"), ""},
+    {"odd star run closes", "/* x ***/", rec("comment", "/* x ***/"), ""},
+    {"even star run at the end", "/* x **/",
+     lines({"slash", "star"}) + rec("id", "x") + lines({"star", "star", "slash"}), ""},
+    {"escaped quote", "\"a\\\"b\"", "\"a\\\"b\"\n", ""},
+    {"splice in a string", "\"ab\\\ncd\" x", rec("id", "ab") + rec("id", "cd") + rec("id", "x"),
+     "*\"*\""},
+    {"unterminated string", "\"abc", rec("id", "abc"), "*\""},
+    {"escaped apostrophe", "'\\''", rec("char", "'\\''"), ""},
+    {"wide literals", "L'a'L\"s\"", rec("char", "L'a'") + "L\"s\"\n", ""},
+    {"L before an unclosed apostrophe", "L'", rec("id", "L"), "*'"},
+    {"preprocessor line", "#x y\nz", "hash\n" + rec("id", "z"), ""},
+    {"preprocessor line at the end", "#define X 1",
+     rec("id", "define") + rec("id", "X") + rec("int_dec", "1"), "*#"},
+    {"identifier", "abcdefghijklmnopqrstuvwxyz_0123456789 q",
+     rec("id", "abcdefghijklmnopqrstuvwxyz_0123456789") + rec("id", "q"), ""},
+};
+
+TEST(InputRuntime, TokensStraddlingTheEndOfAReadAreUnchanged) {
+  for (const straddle_case &c : straddle_cases)
+    for (size_t before = 1; before <= c.text.size() + 1; ++before) {
+      // A preprocessor line fills the input up to the token's start.
+      size_t start = INPUT_READ_SIZE - before;
+      std::string input(start, 'p');
+      input.front() = '#';
+      input.back() = '\n';
+      input += c.text;
+      auto r = run(input);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, "hash\n" + c.out) << c.what << ", " << before << " bytes before the end";
+      EXPECT_EQ(r.err, c.err) << c.what << ", " << before << " bytes before the end";
+    }
 }
 
 TEST(InputRuntime, StandardInputDirectoryIsAReadFailure) {
