@@ -38,13 +38,19 @@ __attribute__((format(printf, 1, 2))) void evaluate_formatted(const char *format
 }
 
 // Appends to a form when out is not null; always counts the bytes, so the
-// same code measures a form and then writes it.
+// same code measures a form and then writes it. A form whose length (and
+// NUL) a size_t cannot count is marked too long instead of wrapping around.
 struct form_writer {
   char *out;
   size_t length;
+  bool too_long;
 };
 
 void append(form_writer *w, const char *bytes, size_t n) {
+  if (w->too_long || n >= SIZE_MAX - w->length) {
+    w->too_long = true;
+    return;
+  }
   if (w->out != nullptr)
     memcpy(w->out + w->length, bytes, n);
   w->length += n;
@@ -92,8 +98,10 @@ void write_list_form(form_writer *w, const char *name, const stacked_arg_list *l
 }
 
 template <typename Write> void evaluate_built(Write write) {
-  form_writer measure = {nullptr, 0};
+  form_writer measure = {nullptr, 0, false};
   write(&measure);
+  if (measure.too_long)
+    return; // no memory could hold it: left out rather than cut short
   char buffer[form_buffer_size];
   char *out = buffer;
   if (measure.length >= sizeof buffer) {
@@ -101,7 +109,7 @@ template <typename Write> void evaluate_built(Write write) {
     if (out == nullptr)
       return; // as above: left out rather than cut short
   }
-  form_writer w = {out, 0};
+  form_writer w = {out, 0, false};
   write(&w);
   out[w.length] = '\0';
   hl_eval_str(out);

@@ -3,6 +3,7 @@
 #include "evaluator.h"
 
 #include <cstdint>
+#include <sys/auxv.h>
 #include <sys/resource.h>
 
 #include "alloc.h"
@@ -11,26 +12,38 @@ namespace {
 
 // Each group costs one level of recursion, and a command line can hold more
 // "(" words than the stack has room for levels. Past the room, the run ends
-// as out of memory instead of overflowing the stack. The argument vector
-// lies at the top of the stack; above it are only the argument and
-// environment texts, which the system keeps to a quarter of the stack limit
-// (at least 128 KiB).
-size_t stack_room;
+// as out of memory instead of overflowing the stack. The stack limit counts
+// from the top of the stack, where the system puts the executable's file
+// name last, above the argument and environment texts; those texts may take
+// 128 KiB however small the limit is, so the room is measured from there.
+// Should the name be missing, the argument vector stands in for the top,
+// with a quarter of the limit (at least 128 KiB) above it for the texts.
+uintptr_t stack_floor;
+
+uintptr_t stack_top(size_t total) {
+  if (auto name = reinterpret_cast<const char *>(getauxval(AT_EXECFN))) {
+    uintptr_t page = getauxval(AT_PAGESZ) ? getauxval(AT_PAGESZ) : 4096;
+    uintptr_t end = reinterpret_cast<uintptr_t>(name) + strlen(name) + 1 + sizeof(void *);
+    return (end + page - 1) & ~(page - 1);
+  }
+  size_t texts = total / 4 > (128u << 10) ? total / 4 : 128u << 10;
+  return reinterpret_cast<uintptr_t>(words) + texts;
+}
 
 bool stack_has_room() {
-  if (stack_room == 0) {
+  if (stack_floor == 0) {
     struct rlimit limit;
     size_t total = 256u << 20;
     if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         limit.rlim_cur < total)
       total = limit.rlim_cur;
-    size_t texts = total / 4 > (128u << 10) ? total / 4 : 128u << 10;
-    size_t margin = 64u << 10;
-    stack_room = total > texts + 2 * margin ? total - texts - margin : margin;
+    // Room for the frames of the diagnostic below the last group.
+    size_t margin = 32u << 10;
+    size_t usable = total > margin ? total - margin : 0;
+    uintptr_t top = stack_top(total);
+    stack_floor = top > usable ? top - usable : 1;
   }
-  auto top = reinterpret_cast<uintptr_t>(words);
-  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return top < here || top - here < stack_room;
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) >= stack_floor;
 }
 
 bool word_remains() {

@@ -95,7 +95,8 @@ const hl_object *eval(const hl_object *form, bool toplevel) {
     if (list_length(form) != 2)
       return hl_fail("bad %s, one datum expected: %s", head->text.bytes, show(form).text);
     const hl_object *datum = form->pair.cdr->pair.car;
-    if (quasiquote && has_unquote(form->pair.cdr, 1))
+    // The template itself is scanned: a bare symbol unquote is plain data.
+    if (quasiquote && has_unquote(datum, 1))
       return hl_fail("unquote is not supported: %s", show(form).text);
     return datum;
   }

@@ -71,6 +71,19 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
     snprintf(error, error_size, "%s", strerror(errno));
     return -1;
   }
+  if (fd <= 2) {
+    // A standard stream was closed and its number was free: keep the
+    // connection off it, or the body and the trace would go to the server.
+    int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int saved = errno;
+    close(fd);
+    if (high < 0) {
+      *status = NET_FAILED;
+      snprintf(error, error_size, "%s", strerror(saved));
+      return -1;
+    }
+    fd = high;
+  }
   if (connect(fd, address->ai_addr, address->ai_addrlen) != 0) {
     if (errno != EINPROGRESS) {
       *status = NET_FAILED;

@@ -21,7 +21,8 @@ addrinfo *net_resolve(const char *host, const char *port, char *error, size_t er
 void net_address_text(const addrinfo *address, char *out, size_t out_size);
 
 // Connects to one address without blocking past deadline_ms (net_now_ms
-// time). Returns the connected descriptor, or -1 with status and error set.
+// time). Returns the connected descriptor, never one of 0 to 2, or -1 with
+// status and error set.
 int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
                 size_t error_size);
 

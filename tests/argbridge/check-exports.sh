@@ -1,6 +1,6 @@
 #!/bin/sh
 # The library's only defined dynamic symbol is its entry point, and it leaves
-# hl_eval_str to the host.
+# hl_eval_str to the host, to be bound at load time.
 set -eu
 lib=$1
 defined=$(nm -D --defined-only "$lib" | awk '{print $NF}' | sort)
@@ -11,4 +11,7 @@ nm -D --undefined-only "$lib" | grep -qw hl_eval_str || { echo "hl_eval_str is n
 if readelf -d "$lib" | grep NEEDED | grep -q halvo; then
   echo "linked against the interpreter"; exit 1
 fi
+# Bound when the library is loaded: a host without the interpreter fails to
+# start instead of dying in the middle of an export.
+readelf -d "$lib" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || { echo "hl_eval_str is bound lazily"; exit 1; }
 echo ok

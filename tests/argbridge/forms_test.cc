@@ -334,6 +334,20 @@ TEST(Export, LongListAndLongNameArriveWhole) {
   EXPECT_EQ(calls[1], "(define opt-ct-" + name + " 2)\n");
 }
 
+// A list whose entries share one long text can add up to more bytes than a
+// 32-bit size counts; the form cannot exist there and must be left out, not
+// built in a buffer sized by the wrapped-around length.
+TEST(Export, FormLongerThanTheAddressSpaceIsLeftOut) {
+  if (sizeof(size_t) != 4)
+    GTEST_SKIP() << "only a 32-bit size wraps around";
+  std::string text(16u << 20, 'a');
+  std::vector<const char *> entries(257, text.c_str()); // about 4.3 GB of form
+  list_ptr list = make_list(entries);
+  option_desc d = make_desc("x", 1 | ARGBRIDGE_STACKED_BIT);
+  d.stacked_args = list.get();
+  EXPECT_EQ(run_one(d), std::vector<std::string>{pair_tt});
+}
+
 // In a 32-bit build the library reads the fixed offsets, whatever the host's
 // own declarations: fill raw bytes and check what comes out.
 TEST(Layout, ThirtyTwoBitOffsets) {

@@ -55,6 +55,7 @@ void serve(loopback_server *server, server_script script) {
         server->client_closed_first = true;
         break;
       }
+      server->after_request.append(buf, (size_t)n);
     }
   }
   close(fd);

@@ -21,6 +21,7 @@ struct loopback_server {
   int port = 0;
   std::thread thread;
   std::string request;              // what the client sent before the answer
+  std::string after_request;        // with hold_open or stall: what it sent after that
   bool client_closed_first = false; // with hold_open or stall: the client hung up
 };
 

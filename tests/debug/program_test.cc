@@ -242,6 +242,40 @@ TEST(Program, BodyThatCannotBeWrittenFails) {
   EXPECT_NE(r.err.find("== Info: Stopped: the body could not be written\n"), std::string::npos);
 }
 
+TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
+  // A closed standard descriptor is the lowest free one, so a connection
+  // could land there; the body or the trace would then go to the server.
+  std::string body(100000, 'b'); // more than one stdio buffer
+  std::string response =
+      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  for (bool close_stderr : {false, true}) {
+    const char *name = close_stderr ? "stderr closed" : "stdout closed";
+    loopback_server server;
+    ASSERT_TRUE(server_listen(&server));
+    server_start(&server, server_script{.pieces = {response}, .hold_open = true});
+    std::string program = kit_test::program_path("debug_at_url");
+    std::string url = "127.0.0.1:" + std::to_string(server.port) + "/";
+    kit_test::run_result r = kit_test::run_program(
+        {.program = program,
+         .argv = {program, url},
+         .out = close_stderr ? kit_test::stdout_mode::pipe : kit_test::stdout_mode::closed,
+         .in_child = [close_stderr] {
+           if (close_stderr)
+             close(2);
+         }});
+    server_join(&server);
+    EXPECT_EQ(server.request.rfind("GET / HTTP/1.1\r\n", 0), 0u) << name;
+    EXPECT_EQ(server.after_request.size(), 0u) << name;
+    if (close_stderr) {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_TRUE(r.out == body) << "stdout " << r.out.size() << " bytes";
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("== Info: Stopped: the body could not be written\n"), std::string::npos);
+    }
+  }
+}
+
 TEST(Program, BuiltForAFixedUrlIgnoresArguments) {
   // The ordinary build: the URL comes from the build; 127.0.0.1:1 has no listener.
   std::string program = kit_test::program_path("debug_refused");

@@ -202,20 +202,40 @@ TEST(StandardOutput, ClosedOrFullChangesNothing) {
 }
 
 TEST(Exhaustion, DeepNestingEndsAsMemoryExhausted) {
-  // More groups than the stack holds levels: a diagnostic, not a crash.
-  std::vector<std::string> words(100000, "(");
-  words.push_back("x");
-  auto r = run_program(test_request(words));
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "test: memory exhausted\n");
-  // A modest depth is evaluated as usual.
-  words.assign(1000, "(");
-  words.insert(words.end(), {"x", "-a", "y"});
-  words.insert(words.end(), 1000, ")");
-  r = run_program(test_request(words));
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_NE(r.err, "test: memory exhausted\n");
+  // More groups than the stack holds levels: a diagnostic, not a crash; also
+  // under a small stack limit, of which the words (the system grants them
+  // 128 KiB however small the limit) may take most.
+  struct variant {
+    rlim_t stack_limit; // 0: as inherited
+    size_t groups, modest_depth;
+  };
+  for (const auto &v : {variant{0, 100000, 1000}, variant{160 << 10, 10000, 50}}) {
+    SCOPED_TRACE(testing::Message() << "stack limit " << v.stack_limit);
+    auto limited = [&v](std::vector<std::string> words) {
+      auto request = test_request(words);
+      if (v.stack_limit != 0)
+        request.in_child = [&v] {
+          struct rlimit rl = {v.stack_limit, v.stack_limit};
+          if (setrlimit(RLIMIT_STACK, &rl) != 0)
+            _exit(125);
+        };
+      return run_program(request);
+    };
+    std::vector<std::string> words(v.groups, "(");
+    words.push_back("x");
+    auto r = limited(words);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "test: memory exhausted\n");
+    // A modest depth is evaluated as usual.
+    words.assign(v.modest_depth, "(");
+    words.insert(words.end(), {"x", "-a", "y"});
+    words.insert(words.end(), v.modest_depth, ")");
+    r = limited(words);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 namespace {

@@ -53,6 +53,8 @@ const good_case good_cases[] = {
     {"`( \"a\" \"b\" )", "(\"a\" \"b\")"},
     {"(quasiquote (1 2))", "(1 2)"},
     {"`(a `(b ,c))", "(a (quasiquote (b (unquote c))))"},
+    {"`unquote", "unquote"},
+    {"`(a . unquote-splicing)", "(a . unquote-splicing)"},
     {"(define x 5) x", "5"},
     {"(define x 5)", "#<unspecified>"},
     {"(define y '(1 2)) (define z y) z", "(1 2)"},
