@@ -91,8 +91,12 @@ size_t quote_into_buffer(char *buffer, size_t size, const char *text_chars, size
   auto restart = [&] {
     return quote_into_buffer(buffer, size, text_chars, length, STYLE_SHELL_ALWAYS, options);
   };
+  // The closing mark inside the word already has its backslash from the
+  // guard at the top of the loop; a second one from the extra set would
+  // escape the backslash instead and end the quoted text early.
+  bool guarded = false;
   auto set_write = [&](unsigned char c) {
-    if (escapes && in_set(options, c))
+    if (escapes && !guarded && in_set(options, c))
       put(out, '\\');
     put(out, c);
   };
@@ -104,7 +108,8 @@ size_t quote_into_buffer(char *buffer, size_t size, const char *text_chars, size
   size_t i = 0;
   for (; whole_string ? text[i] != '\0' : i < length; ++i) {
     unsigned char c = text[i];
-    if (escapes && closing != 0 && c == closing)
+    guarded = escapes && closing != 0 && c == closing;
+    if (guarded)
       put(out, '\\');
 
     bool shell_special = false;

@@ -187,10 +187,18 @@ TEST_F(Quote, ExtraEscapedSet) {
   for (char c : {'a', '?', '(', '\'', '0', '\xe9', ' '})
     mark_extra_escaped(&various, c, 1);
   // Set writes only: escape sequences and octal digits are not touched, but
-  // the third byte of a trigraph and an escaped closing mark are.
+  // the third byte of a trigraph is. A closing mark in the set keeps the one
+  // backslash of its guard: a second would end the quoted text early.
   EXPECT_EQ(render(STYLE_C, "a b", various), "\"\\a\\ b\"");
   EXPECT_EQ(render(STYLE_C, "?\?(\a", various), "\"?\\?\\(\\a\"");
-  EXPECT_EQ(render(STYLE_LOCALE, "'", various), "`\\\\''");
+  EXPECT_EQ(render(STYLE_LOCALE, "'", various), "`\\''");
+  quoting_options marks = {};
+  mark_extra_escaped(&marks, '"', 1);
+  mark_extra_escaped(&marks, '\'', 1);
+  EXPECT_EQ(render(STYLE_C, "a\"b", marks), "\"a\\\"b\"");
+  EXPECT_EQ(render(STYLE_CLOCALE, "a\"b", marks), "\"a\\\"b\"");
+  EXPECT_EQ(render(STYLE_LOCALE, "it's", marks), "`it\\'s'");
+  EXPECT_EQ(render(STYLE_C, "it's", marks), "\"it\\'s\"");
   EXPECT_EQ(render(STYLE_ESCAPE, "\xe9", various), "\\351");
   EXPECT_EQ(render(STYLE_ESCAPE, "10", various), "1\\0");
 }
