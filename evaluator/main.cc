@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "diagnostics.h"
-#include "locale_selection.h"
 #include "quote.h"
 
 char **words;
@@ -33,9 +32,8 @@ bool four_word_rule() {
 } // namespace
 
 void report_syntax_error(const char *format, const char *word) {
-  // The locale is selected only once a diagnostic is due (quoting selects it
-  // too): selecting it costs as much as the rest of a run.
-  ensure_locale_selected();
+  // No locale here: these texts do not depend on it, and quoting selects it
+  // itself before its printable test.
   fprintf(stderr, "%s: ", words[0]);
   fprintf(stderr, format, word);
   fflush(stderr);
