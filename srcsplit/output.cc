@@ -23,17 +23,25 @@ void output_set_line_mode(int on) {
   output_fast_limit = on ? 0 : OUTPUT_BUFFER_SIZE - OUTPUT_CHUNK;
 }
 
-static void write_stderr(const char *text, size_t length) {
-  // Nothing sensible is left to do when standard error fails.
+// Writes all of text to fd; 0, or the error number of the write that failed.
+static int write_fully(int fd, const char *text, size_t length) {
   while (length > 0) {
-    ssize_t n = write(report_fd, text, length);
+    ssize_t n = write(fd, text, length);
     if (n < 0 && errno == EINTR)
       continue;
-    if (n <= 0)
-      return;
+    if (n < 0)
+      return errno;
+    if (n == 0)
+      return EIO;
     text += n;
-    length -= n;
+    length -= (size_t)n;
   }
+  return 0;
+}
+
+// Nothing sensible is left to do when standard error fails.
+static void write_stderr(const char *text, size_t length) {
+  (void)write_fully(report_fd, text, length);
 }
 
 [[noreturn]] static void write_failed(int error) {
@@ -46,18 +54,8 @@ static void write_stderr(const char *text, size_t length) {
 }
 
 static void write_all(const char *text, size_t length) {
-  while (length > 0) {
-    ssize_t n = write(output_fd, text, length);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      write_failed(errno);
-    }
-    if (n == 0)
-      write_failed(EIO);
-    text += n;
-    length -= n;
-  }
+  if (int error = write_fully(output_fd, text, length))
+    write_failed(error);
 }
 
 void output_flush() {
