@@ -1,10 +1,12 @@
 # Helpers that give every deliverable the same shape.
 
 # kit_program(<target> OUTPUT <name> SOURCES <src>... [LIBS <lib>...] [MAN <page>])
-# A program installed in bin/ with its man page in share/man/man1.
+# A program installed in bin/ with its man page in share/man/man1; it sees
+# the kit's shared helpers (common/).
 function(kit_program target)
   cmake_parse_arguments(P "DYNAMIC" "OUTPUT;MAN" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${P_SOURCES})
+  target_link_libraries(${target} PRIVATE kit_common)
   if(P_OUTPUT)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT})
   endif()

@@ -4,12 +4,12 @@
 #include "platdefs_config.h"
 #include "target_facts.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
+
+#include "write_all.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ __attribute__((format(printf, 1, 2))) void line(const char *pattern, ...) {
   va_start(args, pattern);
   int n = vsnprintf(text + text_length, room, pattern, args);
   va_end(args);
-  if (n < 0 || size_t(n) >= room)
+  if (n < 0 || static_cast<size_t>(n) >= room)
     abort(); // the buffer is sized for the header; running out is a bug here
-  text_length += size_t(n);
+  text_length += static_cast<size_t>(n);
   text[text_length++] = '\n';
 }
 
@@ -176,36 +176,13 @@ void build_header() {
   fixed("#endif");
 }
 
-// Writes everything, going on after partial writes (a pipe may take the
-// text in pieces). False with errno set when the system refuses.
-bool write_all(int fd, const char *data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
 } // namespace
 
 int main(int, char **argv) {
   build_header();
   // A build that writes the header to a full disk must stop rather than
   // compile a truncated header.
-  if (!write_all(STDOUT_FILENO, text, text_length)) {
-    const char *error = strerror(errno);
-    fprintf(stderr, "%s: write error: %s\n", argv[0] ? argv[0] : "platdefs", error);
-    return 1;
-  }
+  if (int error = write_all(STDOUT_FILENO, text, text_length))
+    exit_on_write_error(STDERR_FILENO, argv[0] ? argv[0] : "platdefs", error, 1);
   return 0;
 }
