@@ -57,3 +57,21 @@ function(kit_install_shared_library target)
   configure_file(${dir}/${target}.pc.in ${out}/${target}.pc @ONLY)
   install(FILES ${out}/${target}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
+
+# kit_re2c(<in> <out>)
+# Generates the automaton <out> from the re2c rule file <in> at build time;
+# relative paths are taken from the calling folder's source and build trees.
+# Warnings are errors, and the output carries no date or version, so it is
+# the same on every machine.
+function(kit_re2c in out)
+  find_program(RE2C_EXECUTABLE re2c REQUIRED)
+  cmake_path(ABSOLUTE_PATH in BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_path(ABSOLUTE_PATH out BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  cmake_path(GET in FILENAME name)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${RE2C_EXECUTABLE} -W -Werror --no-generation-date --no-version -o ${out} ${in}
+    MAIN_DEPENDENCY ${in}
+    COMMENT "Generating ${out} from ${name}"
+    VERBATIM)
+endfunction()
