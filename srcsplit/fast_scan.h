@@ -5,8 +5,8 @@
 // available (always on x86-64), one at a time elsewhere.
 #pragma once
 
-#include <stddef.h>
-#include <string.h>
+#include <cstddef>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -14,25 +14,25 @@
 
 // The first newline, or limit.
 inline const unsigned char *scan_to_newline(const unsigned char *p, const unsigned char *limit) {
-  const void *found = memchr(p, '\n', (size_t)(limit - p));
-  return found ? (const unsigned char *)found : limit;
+  const void *found = memchr(p, '\n', static_cast<size_t>(limit - p));
+  return found ? static_cast<const unsigned char *>(found) : limit;
 }
 
 // The first "*", or limit.
 inline const unsigned char *scan_to_star(const unsigned char *p, const unsigned char *limit) {
-  const void *found = memchr(p, '*', (size_t)(limit - p));
-  return found ? (const unsigned char *)found : limit;
+  const void *found = memchr(p, '*', static_cast<size_t>(limit - p));
+  return found ? static_cast<const unsigned char *>(found) : limit;
 }
 
 // The first byte that is a or b, or limit.
 inline const unsigned char *scan_to_either(const unsigned char *p, const unsigned char *limit,
                                            unsigned char a, unsigned char b) {
 #ifdef __SSE2__
-  const __m128i va = _mm_set1_epi8((char)a), vb = _mm_set1_epi8((char)b);
+  const __m128i va = _mm_set1_epi8(static_cast<char>(a)), vb = _mm_set1_epi8(static_cast<char>(b));
   for (; limit - p >= 16; p += 16) {
-    __m128i v = _mm_loadu_si128((const __m128i *)p);
-    unsigned hits =
-        (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
     if (hits)
       return p + __builtin_ctz(hits);
   }
@@ -43,7 +43,8 @@ inline const unsigned char *scan_to_either(const unsigned char *p, const unsigne
 }
 
 inline bool is_letter_or_digit(unsigned char c) {
-  return (unsigned char)((c | 0x20) - 'a') < 26 || (unsigned char)(c - '0') < 10 || c == '_';
+  return static_cast<unsigned char>((c | 0x20) - 'a') < 26 ||
+         static_cast<unsigned char>(c - '0') < 10 || c == '_';
 }
 
 // The first byte that is neither a letter ("A" to "Z", "a" to "z", "_") nor a
@@ -54,15 +55,17 @@ inline const unsigned char *scan_letters_digits(const unsigned char *p,
   // Unsigned range tests through signed compares: x - low lies in [0, n)
   // exactly when x - low - 128 lies in [-128, n - 128).
   const __m128i case_bit = _mm_set1_epi8(0x20);
-  const __m128i to_a = _mm_set1_epi8((char)(128 - 'a')), letters = _mm_set1_epi8(26 - 128);
-  const __m128i to_0 = _mm_set1_epi8((char)(128 - '0')), digits = _mm_set1_epi8(10 - 128);
+  const __m128i to_a = _mm_set1_epi8(static_cast<char>(128 - 'a')),
+                letters = _mm_set1_epi8(26 - 128);
+  const __m128i to_0 = _mm_set1_epi8(static_cast<char>(128 - '0')),
+                digits = _mm_set1_epi8(10 - 128);
   const __m128i underscore = _mm_set1_epi8('_');
   for (; limit - p >= 16; p += 16) {
-    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(v, case_bit), to_a), letters);
     __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, to_0), digits);
     __m128i in = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(v, underscore));
-    unsigned out = ~(unsigned)_mm_movemask_epi8(in) & 0xFFFF;
+    unsigned out = ~static_cast<unsigned>(_mm_movemask_epi8(in)) & 0xFFFF;
     if (out)
       return p + __builtin_ctz(out);
   }

@@ -1,49 +1,65 @@
 #include "filter.h"
 
-#include "output.h"
+filter_state filter = {false, true, t_state::SKIP, false};
 
-int filter_snarfage = 0;
-int print = 1;
-t_state state = SKIP;
-int cookie_was_last = 0;
+void filter_init(bool filter_snarfage) {
+  filter.filter_snarfage = filter_snarfage;
+  filter.print = !filter_snarfage;
+  filter.state = t_state::SKIP;
+  filter.cookie_was_last = false;
+}
+
+static void write_line(const char *name, size_t length) {
+  if (filter.print)
+    output_line(name, length);
+}
 
 void filter_cookie() {
-  static const char name[] = "snarf_cookie";
-  if (!filter_snarfage) {
-    output_line(name, sizeof name - 1);
-    return;
+  static constexpr char name[] = "snarf_cookie";
+  constexpr size_t length = sizeof name - 1;
+  if (!filter.filter_snarfage) {
+    write_line(name, length);
+  } else {
+    // The order of state change, write and print change decides whether
+    // the cookie itself is written: both ends of a region are.
+    switch (filter.state) {
+    case t_state::SKIP:
+      filter.state = t_state::COOKIE;
+      filter.print = true;
+      write_line(name, length);
+      break;
+    case t_state::COOKIE:
+      filter.state = t_state::SKIP;
+      write_line(name, length);
+      filter.print = false;
+      break;
+    case t_state::MULTILINE:
+      filter.state = t_state::MULTILINE_COOKIE;
+      write_line(name, length);
+      break;
+    case t_state::MULTILINE_COOKIE:
+      write_line(name, length);
+      break;
+    }
   }
-  // The order of state change, write and print change decides whether the
-  // cookie itself is written: both ends of a region are.
-  switch (state) {
-  case SKIP:
-    state = COOKIE;
-    print = 1;
-    output_line(name, sizeof name - 1);
-    break;
-  case COOKIE:
-    state = SKIP;
-    output_line(name, sizeof name - 1);
-    print = 0;
-    break;
-  case MULTILINE:
-    state = MULTILINE_COOKIE;
-    output_line(name, sizeof name - 1);
-    break;
-  case MULTILINE_COOKIE:
-    output_line(name, sizeof name - 1);
-    break;
-  }
+  filter.cookie_was_last = true;
 }
 
-void filter_after_brace_open() {
-  if (filter_snarfage && state == COOKIE && cookie_was_last)
-    state = MULTILINE;
+void filter_brace_open() {
+  static constexpr char name[] = "brace_open";
+  write_line(name, sizeof name - 1);
+  if (filter.filter_snarfage && filter.state == t_state::COOKIE && filter.cookie_was_last)
+    filter.state = t_state::MULTILINE;
+  filter.cookie_was_last = false;
 }
 
-void filter_after_brace_close() {
-  if (filter_snarfage && state == MULTILINE_COOKIE && cookie_was_last) {
-    state = SKIP;
-    print = 0;
+void filter_brace_close() {
+  static constexpr char name[] = "brace_close";
+  write_line(name, sizeof name - 1);
+  if (filter.filter_snarfage && filter.state == t_state::MULTILINE_COOKIE &&
+      filter.cookie_was_last) {
+    filter.state = t_state::SKIP;
+    filter.print = false;
   }
+  filter.cookie_was_last = false;
 }

@@ -1,19 +1,69 @@
-// The documentation-cookie filter and the process-wide state it shares with
-// the rule actions.
+// The documentation-cookie filter: between the rule actions and the output,
+// it decides which token lines are written and keeps the cookie bookkeeping.
+// Each rule action hands its token over in one call.
 #pragma once
 
-enum t_state { SKIP = 0, MULTILINE = 1, MULTILINE_COOKIE = 2, COOKIE = 3 };
+#include <cstddef>
 
-extern int filter_snarfage; // started with "--filter-snarfage"
-extern int print;           // token lines are written only while this is 1
-extern t_state state;       // where the filter stands
-extern int cookie_was_last; // last token other than comment, blank space or line end was a cookie
+#include "output.h"
 
-// Writes the "snarf_cookie" line, stepping the filter around the write when
-// it is on. The caller sets cookie_was_last afterwards.
+enum class t_state { SKIP = 0, MULTILINE = 1, MULTILINE_COOKIE = 2, COOKIE = 3 };
+
+struct filter_state {
+  bool filter_snarfage; // started with "--filter-snarfage"
+  bool print;           // token lines are written only while this is set
+  t_state state;        // where the filter stands
+  bool cookie_was_last; // last token other than comment, blank space or line end was a cookie
+};
+
+// Owned here; the rule actions change it only through the calls below.
+extern filter_state filter;
+
+// Before scanning: filtering on or off, outside any region.
+void filter_init(bool filter_snarfage);
+
+// A token that is not a cookie: its line or record, written while printing.
+inline void filter_line(const char *name, size_t length) {
+  if (filter.print)
+    output_line(name, length);
+  filter.cookie_was_last = false;
+}
+
+inline void filter_record(const char *head, size_t head_length, const unsigned char *text,
+                          size_t length) {
+  if (filter.print)
+    output_record(head, head_length, text, length);
+  filter.cookie_was_last = false;
+}
+
+// A string literal, written whole.
+inline void filter_literal(const unsigned char *text, size_t length) {
+  if (filter.print)
+    output_text_line(text, length);
+  filter.cookie_was_last = false;
+}
+
+// Line ends and comments are layout: written while printing, they leave the
+// cookie bookkeeping alone, so a cookie still counts as directly before the
+// next token.
+inline void filter_layout_line(const char *name, size_t length) {
+  if (filter.print)
+    output_line(name, length);
+}
+
+inline void filter_layout_record(const char *head, size_t head_length, const unsigned char *text,
+                                 size_t length) {
+  if (filter.print)
+    output_record(head, head_length, text, length);
+}
+
+// An unrecognised byte: reported on standard error in every state.
+inline void filter_unrecognised(unsigned char byte) {
+  output_report(byte);
+  filter.cookie_was_last = false;
+}
+
+// The cookie and the two braces: their lines, and the steps of the filter.
 void filter_cookie();
-
-// Run after the "brace_open" / "brace_close" line has been written and
-// before cookie_was_last is cleared.
-void filter_after_brace_open();
-void filter_after_brace_close();
+void filter_brace_open();
+void filter_brace_close();

@@ -1,29 +1,30 @@
 #include "input.h"
 
-#include <errno.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "output.h"
 
 input_state input;
-size_t input_read_size = INPUT_READ_SIZE;
 
 // Two bytes past the capacity hold the end mark.
-static const int SPARE_BYTES = 2;
+static constexpr int SPARE_BYTES = 2;
 
 void input_init() {
   input.capacity = INPUT_INITIAL_CAPACITY;
-  input.buffer = (unsigned char *)malloc(INPUT_INITIAL_CAPACITY + SPARE_BYTES + INPUT_OVERREAD);
+  input.buffer =
+      static_cast<unsigned char *>(malloc(INPUT_INITIAL_CAPACITY + SPARE_BYTES + INPUT_OVERREAD));
   if (!input.buffer)
     output_fatal("out of dynamic memory in yy_create_buffer()");
   input.buffer[0] = 0;
   input.token = input.cursor = input.marker = input.limit = input.buffer;
-  input.interactive = isatty(0);
-  input.end_pending = 0;
-  input.stream_ended = 0;
+  input.read_size = INPUT_READ_SIZE;
+  input.interactive = isatty(0) != 0;
+  input.end_pending = false;
+  input.stream_ended = false;
 }
 
 void input_release() {
@@ -42,13 +43,14 @@ int64_t input_grown_capacity(int64_t capacity) {
 }
 
 static void grow(size_t kept) {
-  while (input.capacity - (int64_t)kept - 1 <= 0) {
+  while (input.capacity - static_cast<int64_t>(kept) - 1 <= 0) {
     int64_t grown = input_grown_capacity(input.capacity);
     void *bigger =
-        grown ? realloc(input.buffer, (size_t)grown + SPARE_BYTES + INPUT_OVERREAD) : nullptr;
+        grown ? realloc(input.buffer, static_cast<size_t>(grown) + SPARE_BYTES + INPUT_OVERREAD)
+              : nullptr;
     if (!bigger)
       output_fatal("fatal error - scanner input buffer overflow");
-    input.buffer = (unsigned char *)bigger;
+    input.buffer = static_cast<unsigned char *>(bigger);
     input.capacity = grown;
   }
 }
@@ -62,7 +64,7 @@ static size_t read_line(unsigned char *to, size_t most) {
     if (n < 0)
       output_fatal("input in flex scanner failed");
     if (n == 0) {
-      input.stream_ended = 1;
+      input.stream_ended = true;
       break;
     }
     if (to[got++] == '\n')
@@ -75,9 +77,9 @@ static size_t read_block(unsigned char *to, size_t most) {
   for (;;) {
     ssize_t n = read(0, to, most);
     if (n > 0)
-      return (size_t)n;
+      return static_cast<size_t>(n);
     if (n == 0) {
-      input.stream_ended = 1;
+      input.stream_ended = true;
       return 0;
     }
     if (errno != EINTR)
@@ -85,22 +87,23 @@ static size_t read_block(unsigned char *to, size_t most) {
   }
 }
 
-int input_fill() {
+bool input_fill() {
   if (input.cursor > input.limit)
     output_fatal("fatal flex scanner internal error--end of buffer missed");
   if (input.end_pending)
-    return 1;
+    return true;
 
   // Keep the match in progress, moved to the start of the buffer.
-  size_t kept = (size_t)(input.limit - input.token);
-  size_t cursor_at = (size_t)(input.cursor - input.token);
+  size_t kept = static_cast<size_t>(input.limit - input.token);
+  size_t cursor_at = static_cast<size_t>(input.cursor - input.token);
   // A marker left from an earlier match is not used again; any value will do.
-  size_t marker_at = input.marker < input.token ? 0 : (size_t)(input.marker - input.token);
+  size_t marker_at =
+      input.marker < input.token ? 0 : static_cast<size_t>(input.marker - input.token);
   memmove(input.buffer, input.token, kept);
   grow(kept);
 
-  size_t room = (size_t)(input.capacity - (int64_t)kept - 1);
-  size_t most = room < input_read_size ? room : input_read_size;
+  size_t room = static_cast<size_t>(input.capacity - static_cast<int64_t>(kept) - 1);
+  size_t most = room < input.read_size ? room : input.read_size;
   unsigned char *to = input.buffer + kept;
   size_t got = 0;
   if (!input.stream_ended)
@@ -112,8 +115,8 @@ int input_fill() {
   input.limit = input.buffer + kept + got;
   input.buffer[kept + got] = 0;
   if (got > 0)
-    return 0;
+    return false;
   if (kept > 0)
-    input.end_pending = 1;
-  return 1;
+    input.end_pending = true;
+  return true;
 }

@@ -1,5 +1,6 @@
 // srcsplit: C source on standard input, one line per token on standard output.
-#include <string.h>
+#include <cstring>
+#include <unistd.h>
 
 #include "filter.h"
 #include "input.h"
@@ -8,11 +9,8 @@
 
 int main(int argc, char **argv) {
   // Only the first argument counts; anything else is ignored.
-  if (argc > 1 && strcmp(argv[1], "--filter-snarfage") == 0) {
-    filter_snarfage = 1;
-    print = 0;
-  }
-  output_init(argc > 0 ? argv[0] : nullptr);
+  filter_init(argc > 1 && strcmp(argv[1], "--filter-snarfage") == 0);
+  output_init(argc > 0 ? argv[0] : nullptr, STDOUT_FILENO, STDERR_FILENO);
   input_init();
   yylex();
   output_flush();

@@ -1,106 +1,77 @@
 #include "output.h"
 
-#include <errno.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-char output_buffer[OUTPUT_BUFFER_SIZE];
-size_t output_used = 0;
-int output_line_mode = 0;
-size_t output_fast_limit = OUTPUT_BUFFER_SIZE - OUTPUT_CHUNK;
-int output_fd = 1;
-int report_fd = 2;
-const char *output_program = "srcsplit";
+#include "write_all.h"
 
-void output_init(const char *name) {
-  if (name)
-    output_program = name;
-  output_set_line_mode(isatty(output_fd));
+output_state output;
+
+void output_init(const char *program, int fd, int report_fd) {
+  output.used = 0;
+  output.fd = fd;
+  output.report_fd = report_fd;
+  output.program = program ? program : "srcsplit";
+  output_set_line_mode(isatty(fd) != 0);
 }
 
-void output_set_line_mode(int on) {
-  output_line_mode = on;
-  output_fast_limit = on ? 0 : OUTPUT_BUFFER_SIZE - OUTPUT_CHUNK;
-}
-
-// Writes all of text to fd; 0, or the error number of the write that failed.
-static int write_fully(int fd, const char *text, size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, text, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return errno;
-    if (n == 0)
-      return EIO;
-    text += n;
-    length -= (size_t)n;
-  }
-  return 0;
+void output_set_line_mode(bool on) {
+  output.line_mode = on;
+  output.fast_limit = on ? 0 : OUTPUT_BUFFER_SIZE - OUTPUT_CHUNK;
 }
 
 // Nothing sensible is left to do when standard error fails.
-static void write_stderr(const char *text, size_t length) {
-  (void)write_fully(report_fd, text, length);
+static void write_report(const char *text, size_t length) {
+  (void)write_all(output.report_fd, text, length);
 }
 
-[[noreturn]] static void write_failed(int error) {
-  const char *why = strerror(error);
-  write_stderr(output_program, strlen(output_program));
-  write_stderr(": write error: ", 15);
-  write_stderr(why, strlen(why));
-  write_stderr("\n", 1);
-  _exit(2);
-}
-
-static void write_all(const char *text, size_t length) {
-  if (int error = write_fully(output_fd, text, length))
-    write_failed(error);
+static void write_out(const char *text, size_t length) {
+  if (int error = write_all(output.fd, text, length))
+    exit_on_write_error(output.report_fd, output.program, error, 2);
 }
 
 void output_flush() {
-  size_t used = output_used;
+  size_t used = output.used;
   // Cleared first so a failed write is not retried on the way out.
-  output_used = 0;
-  write_all(output_buffer, used);
+  output.used = 0;
+  write_out(output.buffer, used);
 }
 
 void output_fatal(const char *message) {
-  write_stderr(message, strlen(message));
-  write_stderr("\n", 1);
+  write_report(message, strlen(message));
+  write_report("\n", 1);
   output_flush();
   _exit(2);
 }
 
 void output_report(unsigned char byte) {
-  char report[2] = {'*', (char)byte};
-  write_stderr(report, 2);
+  char report[2] = {'*', static_cast<char>(byte)};
+  write_report(report, 2);
 }
 
 static void append(const char *text, size_t length) {
-  if (length > OUTPUT_BUFFER_SIZE - output_used) {
+  if (length > OUTPUT_BUFFER_SIZE - output.used) {
     output_flush();
     if (length >= OUTPUT_BUFFER_SIZE) {
-      write_all(text, length);
+      write_out(text, length);
       return;
     }
   }
-  memcpy(output_buffer + output_used, text, length);
-  output_used += length;
+  memcpy(output.buffer + output.used, text, length);
+  output.used += length;
 }
 
 void output_record_slow(const char *head, size_t head_length, const unsigned char *text,
                         size_t length) {
   append(head, head_length);
-  append((const char *)text, length);
+  append(reinterpret_cast<const char *>(text), length);
   append("\")\n", 3);
-  if (output_line_mode)
+  if (output.line_mode)
     output_flush();
 }
 
 void output_line_slow(const char *text, size_t length) {
   append(text, length);
   append("\n", 1);
-  if (output_line_mode)
+  if (output.line_mode)
     output_flush();
 }

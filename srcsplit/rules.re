@@ -1,12 +1,11 @@
 // The token rules, one per row in priority order: the longest match wins,
 // and of equally long matches the rule that stands first. The automaton is
 // generated from this file at build time.
-#include <stddef.h>
+#include <cstddef>
 
 #include "fast_scan.h"
 #include "filter.h"
 #include "input.h"
-#include "output.h"
 #include "scanner.h"
 
 #ifdef SRCSPLIT_TOKEN_HOOK
@@ -24,12 +23,12 @@ static inline bool refill(const unsigned char *&token, const unsigned char *&cur
   input.cursor = cursor;
   input.marker = marker;
   input.limit = limit;
-  int ended = input_fill();
+  bool ended = input_fill();
   token = input.token;
   cursor = input.cursor;
   marker = input.marker;
   limit = input.limit;
-  return ended == 0;
+  return !ended;
 }
 
 // Some rows match only the opening bytes of their pattern in the automaton
@@ -46,7 +45,7 @@ static inline bool refill(const unsigned char *&token, const unsigned char *&cur
 static inline bool refill_at(const unsigned char *&p, const unsigned char *&tok,
                              const unsigned char *&cur, const unsigned char *&mar,
                              const unsigned char *&lim) {
-  size_t at = (size_t)(p - tok);
+  size_t at = static_cast<size_t>(p - tok);
   cur = p;
   bool more = refill(tok, cur, mar, lim);
   p = tok + at;
@@ -94,12 +93,12 @@ static inline bool comment_rest(const unsigned char *&tok, const unsigned char *
 static inline bool literal_rest(unsigned char quote, bool needs_unit, const unsigned char *&tok,
                                 const unsigned char *&cur, const unsigned char *&mar,
                                 const unsigned char *&lim) {
-  const size_t body = (size_t)(cur - tok);
+  const size_t body = static_cast<size_t>(cur - tok);
   const unsigned char *p = cur;
   for (;;) {
     p = scan_to_either(p, lim, quote, '\\');
     if (p < lim && *p == quote) {
-      if (needs_unit && (size_t)(p - tok) == body)
+      if (needs_unit && static_cast<size_t>(p - tok) == body)
         return false;
       cur = p + 1;
       return true;
@@ -125,23 +124,23 @@ static inline void identifier_rest(const unsigned char *&tok, const unsigned cha
   cur = p;
 }
 
-#define NAMED(name, text, end)                                                                     \
-  output_record("(" name " . \"", sizeof name + 4, text, (size_t)((end) - (text)))
-#define LINE(name) output_line(name, sizeof name - 1)
+// Each row names its token in one call; the filter decides what is written
+// and keeps the cookie bookkeeping.
+#define RECORD(name, text, end)                                                                    \
+  filter_record("(" name " . \"", sizeof name + 4, text, static_cast<size_t>((end) - (text)))
+#define LINE(name) filter_line(name, sizeof name - 1)
+#define LAYOUT_RECORD(name, text, end)                                                             \
+  filter_layout_record("(" name " . \"", sizeof name + 4, text,                                  \
+                       static_cast<size_t>((end) - (text)))
+#define LAYOUT_LINE(name) filter_layout_line(name, sizeof name - 1)
 // An unclosed literal: "L" is an identifier of its own, a quote a lone byte.
 #define NOT_LITERAL()                                                                              \
   do {                                                                                             \
     cur = tok + 1;                                                                                 \
     if (*tok == 'L')                                                                               \
-      NAMED("id", tok, cur);                                                                       \
+      RECORD("id", tok, cur);                                                                      \
     else                                                                                           \
-      output_report(*tok);                                                                         \
-    cookie_was_last = 0;                                                                           \
-  } while (0)
-#define PUNCT(name)                                                                                \
-  do {                                                                                             \
-    LINE(name);                                                                                    \
-    cookie_was_last = 0;                                                                           \
+      filter_unrecognised(*tok);                                                                   \
   } while (0)
 
 int yylex() {
@@ -152,7 +151,7 @@ int yylex() {
   for (;;) {
     // Every action ends in continue, so here [tok, cur) is the last match.
     if (cur != tok)
-      TOKEN_SEEN(tok, (size_t)(cur - tok));
+      TOKEN_SEEN(tok, static_cast<size_t>(cur - tok));
     tok = cur;
     /*!re2c
       re2c:api:style = free-form;
@@ -184,119 +183,102 @@ int yylex() {
       // "/*" ([^*] | "*" [^/])* "*/"
       "/*" {
         if (comment_rest(POSITIONS)) {
-          NAMED("comment", tok, cur);
+          LAYOUT_RECORD("comment", tok, cur);
           continue;
         }
         cur = tok + 1;
-        PUNCT("slash");
+        LINE("slash");
         continue;
       }
       (blank | "\\\n")+                       { continue; }
-      blank* "\n" (blank | "\n")*             { LINE("eol"); continue; }
+      blank* "\n" (blank | "\n")*             { LAYOUT_LINE("eol"); continue; }
       // "#" [^\n]* "\n"
       "#" {
         if (line_rest(POSITIONS)) {
           LINE("hash");
         } else {
           cur = tok + 1;
-          output_report(*tok);
+          filter_unrecognised(*tok);
         }
-        cookie_was_last = 0;
         continue;
       }
       // letter (letter | digit)*
-      letter { identifier_rest(POSITIONS); NAMED("id", tok, cur); cookie_was_last = 0; continue; }
-      "0" [xX] hdigit+ isuf?                  { NAMED("int_hex", tok + 2, cur); cookie_was_last = 0; continue; }
-      "0" odigit+ isuf?                       { NAMED("int_oct", tok + 1, cur); cookie_was_last = 0; continue; }
-      digit+ isuf?                            { NAMED("int_dec", tok, cur); cookie_was_last = 0; continue; }
+      letter { identifier_rest(POSITIONS); RECORD("id", tok, cur); continue; }
+      "0" [xX] hdigit+ isuf?                  { RECORD("int_hex", tok + 2, cur); continue; }
+      "0" odigit+ isuf?                       { RECORD("int_oct", tok + 1, cur); continue; }
+      digit+ isuf?                            { RECORD("int_dec", tok, cur); continue; }
       // "L"? "'" (esc | [^\\'])+ "'"
       "L"? "'" {
         if (!literal_rest('\'', true, POSITIONS)) {
           NOT_LITERAL();
           continue;
         }
-        NAMED("char", tok, cur);
-        cookie_was_last = 0;
+        RECORD("char", tok, cur);
         continue;
       }
       ( digit+ exp
       | digit* "." digit+ exp?
-      | digit+ "." digit* exp? ) fsuf?        { NAMED("flo_dec", tok, cur); cookie_was_last = 0; continue; }
+      | digit+ "." digit* exp? ) fsuf?        { RECORD("flo_dec", tok, cur); continue; }
       // "L"? "\"" (esc | [^\\"])* "\""
       "L"? "\"" {
         if (!literal_rest('"', false, POSITIONS)) {
           NOT_LITERAL();
           continue;
         }
-        output_text_line(tok, (size_t)(cur - tok));
-        cookie_was_last = 0;
+        filter_literal(tok, static_cast<size_t>(cur - tok));
         continue;
       }
 
-      "..."   { PUNCT("ellipsis"); continue; }
-      ">>="   { PUNCT("shift_right_assign"); continue; }
-      "<<="   { PUNCT("shift_left_assign"); continue; }
-      "+="    { PUNCT("add_assign"); continue; }
-      "-="    { PUNCT("sub_assign"); continue; }
-      "*="    { PUNCT("mul-assign"); continue; }
-      "/="    { PUNCT("div_assign"); continue; }
-      "%="    { PUNCT("mod_assign"); continue; }
-      "&="    { PUNCT("logand_assign"); continue; }
-      "^="    { PUNCT("logxor_assign"); continue; }
-      "|="    { PUNCT("logior_assign"); continue; }
-      ">>"    { PUNCT("right_shift"); continue; }
-      "<<"    { PUNCT("left_shift"); continue; }
-      "++"    { PUNCT("inc"); continue; }
-      "--"    { PUNCT("dec"); continue; }
-      "->"    { PUNCT("ptr"); continue; }
-      "&&"    { PUNCT("and"); continue; }
-      "||"    { PUNCT("or"); continue; }
-      "<="    { PUNCT("le"); continue; }
-      ">="    { PUNCT("ge"); continue; }
-      "=="    { PUNCT("eq"); continue; }
-      "!="    { PUNCT("ne"); continue; }
-      "{" | "<%" {
-        LINE("brace_open");
-        filter_after_brace_open();
-        cookie_was_last = 0;
-        continue;
-      }
-      "}" | "%>" {
-        LINE("brace_close");
-        filter_after_brace_close();
-        cookie_was_last = 0;
-        continue;
-      }
-      "[" | "<:"  { PUNCT("bracket_open"); continue; }
-      "]" | ":>"  { PUNCT("bracket_close"); continue; }
-      ";"     { PUNCT("semicolon"); continue; }
-      ","     { PUNCT("comma"); continue; }
-      ":"     { PUNCT("colon"); continue; }
-      "="     { PUNCT("assign"); continue; }
-      "("     { PUNCT("paren_open"); continue; }
-      ")"     { PUNCT("paren_close"); continue; }
-      "."     { PUNCT("dot"); continue; }
-      "&"     { PUNCT("amp"); continue; }
-      "!"     { PUNCT("bang"); continue; }
-      "~"     { PUNCT("tilde"); continue; }
-      "-"     { PUNCT("minus"); continue; }
-      "+"     { PUNCT("plus"); continue; }
-      "*"     { PUNCT("star"); continue; }
-      "/"     { PUNCT("slash"); continue; }
-      "%"     { PUNCT("percent"); continue; }
-      "<"     { PUNCT("lt"); continue; }
-      ">"     { PUNCT("gt"); continue; }
-      "^"     { PUNCT("caret"); continue; }
-      "|"     { PUNCT("pipe"); continue; }
-      "?"     { PUNCT("question"); continue; }
+      "..."   { LINE("ellipsis"); continue; }
+      ">>="   { LINE("shift_right_assign"); continue; }
+      "<<="   { LINE("shift_left_assign"); continue; }
+      "+="    { LINE("add_assign"); continue; }
+      "-="    { LINE("sub_assign"); continue; }
+      "*="    { LINE("mul-assign"); continue; }
+      "/="    { LINE("div_assign"); continue; }
+      "%="    { LINE("mod_assign"); continue; }
+      "&="    { LINE("logand_assign"); continue; }
+      "^="    { LINE("logxor_assign"); continue; }
+      "|="    { LINE("logior_assign"); continue; }
+      ">>"    { LINE("right_shift"); continue; }
+      "<<"    { LINE("left_shift"); continue; }
+      "++"    { LINE("inc"); continue; }
+      "--"    { LINE("dec"); continue; }
+      "->"    { LINE("ptr"); continue; }
+      "&&"    { LINE("and"); continue; }
+      "||"    { LINE("or"); continue; }
+      "<="    { LINE("le"); continue; }
+      ">="    { LINE("ge"); continue; }
+      "=="    { LINE("eq"); continue; }
+      "!="    { LINE("ne"); continue; }
+      "{" | "<%"  { filter_brace_open(); continue; }
+      "}" | "%>"  { filter_brace_close(); continue; }
+      "[" | "<:"  { LINE("bracket_open"); continue; }
+      "]" | ":>"  { LINE("bracket_close"); continue; }
+      ";"     { LINE("semicolon"); continue; }
+      ","     { LINE("comma"); continue; }
+      ":"     { LINE("colon"); continue; }
+      "="     { LINE("assign"); continue; }
+      "("     { LINE("paren_open"); continue; }
+      ")"     { LINE("paren_close"); continue; }
+      "."     { LINE("dot"); continue; }
+      "&"     { LINE("amp"); continue; }
+      "!"     { LINE("bang"); continue; }
+      "~"     { LINE("tilde"); continue; }
+      "-"     { LINE("minus"); continue; }
+      "+"     { LINE("plus"); continue; }
+      "*"     { LINE("star"); continue; }
+      "/"     { LINE("slash"); continue; }
+      "%"     { LINE("percent"); continue; }
+      "<"     { LINE("lt"); continue; }
+      ">"     { LINE("gt"); continue; }
+      "^"     { LINE("caret"); continue; }
+      "|"     { LINE("pipe"); continue; }
+      "?"     { LINE("question"); continue; }
 
-      "^" (blank | "\n")* "^" {
-        filter_cookie();
-        cookie_was_last = 1;
-        continue;
-      }
+      "^" (blank | "\n")* "^"  { filter_cookie(); continue; }
 
-      [^\n] { output_report(*tok); cookie_was_last = 0; continue; }
+      [^\n] { filter_unrecognised(*tok); continue; }
     */
   }
 }

@@ -1,7 +1,7 @@
 // The scanner entry: applies the token rules to the whole of standard input.
 #pragma once
 
-#include <stddef.h>
+#include <cstddef>
 
 // Returns 0 at the end of input; input_init() must have run.
 int yylex();

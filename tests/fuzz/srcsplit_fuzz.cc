@@ -48,10 +48,10 @@ std::string contents(int fd) {
 void srcsplit_token_seen(const unsigned char *text, size_t length) {
   check(length > 0);
   matched.append((const char *)text, length);
-  if (filter_snarfage)
-    check(print == (state != SKIP));
+  if (filter.filter_snarfage)
+    check(filter.print == (filter.state != t_state::SKIP));
   else
-    check(print == 1);
+    check(filter.print);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -73,20 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   check(lseek(input_fd, 0, SEEK_SET) == 0);
   check(dup2(input_fd, 0) == 0);
 
-  filter_snarfage = (mode & 0x08) != 0;
-  print = filter_snarfage ? 0 : 1;
-  state = SKIP;
-  cookie_was_last = 0;
+  filter_init((mode & 0x08) != 0);
   rewind_empty(out_fd);
   rewind_empty(err_fd);
-  output_fd = out_fd;
-  report_fd = err_fd;
-  output_used = 0;
+  output_init(nullptr, out_fd, err_fd);
   output_set_line_mode((mode & 0x10) != 0);
-  input_read_size = read_sizes[mode & 7];
   matched.clear();
 
   input_init();
+  input.read_size = read_sizes[mode & 7];
   input.interactive = (mode & 0x20) != 0;
   check(yylex() == 0);
   output_flush();
@@ -94,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   check(matched.size() == size && memcmp(matched.data(), data, size) == 0);
   std::string out, err;
-  srcsplit_reference(data, size, filter_snarfage, out, err);
+  srcsplit_reference(data, size, filter.filter_snarfage, out, err);
   check(contents(out_fd) == out);
   check(contents(err_fd) == err);
   return 0;
