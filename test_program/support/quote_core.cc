@@ -1,5 +1,7 @@
 // The core of the quoting facility: one pass over the word that both
-// measures the rendering and stores as much of it as the buffer holds.
+// measures the rendering and stores as much of it as the buffer holds. The
+// driver opens the style's quotes, hands each byte to the step for its
+// class, and closes them; the steps share one record of the rendering.
 #include <cctype>
 #include <cstdint>
 
@@ -10,20 +12,45 @@ bool quote_high_bytes_verbatim = false;
 
 namespace {
 
-struct output {
+// One rendering in progress.
+struct quoting_run {
   char *buffer;
-  size_t size;
-  size_t length;
+  size_t size;   // only positions below this are stored
+  size_t length; // of the whole rendering so far, stored or not
+  const unsigned char *text;
+  size_t text_length; // SIZE_MAX: up to the NUL
+  quoting_style style;
+  const quoting_options *options;
+  bool shell;            // a shell word: any special byte turns it into a quoted one
+  bool escapes;          // backslash escapes, octal for unprintable bytes
+  unsigned char closing; // every closing text is one byte or none (0)
+  // The closing mark inside the word already has its backslash from the
+  // guard in quote_byte; a second one from the extra set would escape the
+  // backslash instead and end the quoted text early.
+  bool guarded;
+  bool needs_quotes; // a shell word that must be rendered whole in apostrophes
 };
 
-void put(output &out, unsigned char c) {
-  if (out.length < out.size)
-    out.buffer[out.length] = static_cast<char>(c);
-  ++out.length;
+void put(quoting_run &run, unsigned char c) {
+  if (run.length < run.size)
+    run.buffer[run.length] = static_cast<char>(c);
+  ++run.length;
 }
 
-bool in_set(const quoting_options *options, unsigned char c) {
+bool in_extra_set(const quoting_options *options, unsigned char c) {
   return (options->extra_escaped[c / 32] >> (c % 32)) & 1;
+}
+
+// A byte written as itself, with a backslash first when the extra set asks.
+void put_marked(quoting_run &run, unsigned char c) {
+  if (run.escapes && !run.guarded && in_extra_set(run.options, c))
+    put(run, '\\');
+  put(run, c);
+}
+
+void put_escape(quoting_run &run, unsigned char letter) {
+  put(run, '\\');
+  put(run, letter);
 }
 
 bool is_printable(unsigned char c) {
@@ -51,187 +78,229 @@ bool is_trigraph_end(unsigned char c) {
   }
 }
 
-} // namespace
+bool whole_string(const quoting_run &run) {
+  return run.text_length == SIZE_MAX;
+}
 
-size_t quote_into_buffer(char *buffer, size_t size, const char *text_chars, size_t length,
-                         quoting_style style, const quoting_options *options) {
-  auto text = reinterpret_cast<const unsigned char *>(text_chars);
-  const bool whole_string = length == SIZE_MAX;
-  output out{buffer, size, 0};
+bool at_end(const quoting_run &run, size_t i) {
+  return whole_string(run) ? run.text[i] == '\0' : i >= run.text_length;
+}
 
-  if (style < STYLE_LITERAL || style > STYLE_CLOCALE)
-    style = STYLE_LITERAL;
-  const bool shell = style == STYLE_SHELL;
-  bool escapes = false;
-  unsigned char closing = 0; // every closing text is one byte or none
-  switch (style) {
+// The style's settings and its opening mark.
+void open_quotes(quoting_run &run) {
+  run.shell = run.style == STYLE_SHELL;
+  switch (run.style) {
   case STYLE_SHELL_ALWAYS:
-    put(out, '\'');
-    closing = '\'';
+    put(run, '\'');
+    run.closing = '\'';
     break;
   case STYLE_C:
   case STYLE_CLOCALE:
-    put(out, '"');
-    closing = '"';
-    escapes = true;
+    put(run, '"');
+    run.closing = '"';
+    run.escapes = true;
     break;
   case STYLE_LOCALE:
-    put(out, '`');
-    closing = '\'';
-    escapes = true;
+    put(run, '`');
+    run.closing = '\'';
+    run.escapes = true;
     break;
   case STYLE_ESCAPE:
-    escapes = true;
+    run.escapes = true;
     break;
   default:
     break;
   }
+}
 
-  // A shell word that needs quoting anywhere is rendered whole in apostrophes.
-  auto restart = [&] {
-    return quote_into_buffer(buffer, size, text_chars, length, STYLE_SHELL_ALWAYS, options);
-  };
-  // The closing mark inside the word already has its backslash from the
-  // guard at the top of the loop; a second one from the extra set would
-  // escape the backslash instead and end the quoted text early.
-  bool guarded = false;
-  auto set_write = [&](unsigned char c) {
-    if (escapes && !guarded && in_set(options, c))
-      put(out, '\\');
-    put(out, c);
-  };
-  auto escape = [&](unsigned char letter) {
-    put(out, '\\');
-    put(out, letter);
-  };
+void close_quotes(quoting_run &run) {
+  if (run.closing != 0)
+    put(run, run.closing);
+  if (run.length < run.size)
+    run.buffer[run.length] = '\0';
+}
 
-  size_t i = 0;
-  for (; whole_string ? text[i] != '\0' : i < length; ++i) {
-    unsigned char c = text[i];
-    guarded = escapes && closing != 0 && c == closing;
-    if (guarded)
-      put(out, '\\');
-
-    bool shell_special = false;
-    switch (c) {
-    case '\0':
-      if (escapes) {
-        put(out, '\\');
-        put(out, '0');
-        put(out, '0');
-        set_write('0');
-      } else {
-        put(out, c);
-      }
-      continue;
-    case '?':
-      if (shell)
-        return restart();
-      if (style == STYLE_C && (whole_string || i + 2 < length) && text[i + 1] == '?' &&
-          is_trigraph_end(text[i + 2])) {
-        put(out, '?');
-        put(out, '\\');
-        put(out, '?');
-        c = text[i + 2];
-        i += 2;
-      }
-      set_write(c);
-      continue;
-    case 0x07:
-    case 0x08:
-    case 0x0C:
-    case 0x0B:
-      if (escapes)
-        escape(c == 0x07 ? 'a' : c == 0x08 ? 'b' : c == 0x0C ? 'f' : 'v');
-      else
-        put(out, c);
-      continue;
-    case '\n':
-    case '\r':
-    case '\t':
-    case '\\':
-      if (shell)
-        return restart();
-      if (escapes)
-        escape(c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : '\\');
-      else
-        put(out, c);
-      continue;
-    case '{':
-    case '}':
-      shell_special = whole_string ? text[1] == '\0' : length == 1;
-      break;
-    case '#':
-    case '~':
-      shell_special = i == 0;
-      break;
-    case ' ':
-    case '!':
-    case '"':
-    case '$':
-    case '&':
-    case '(':
-    case ')':
-    case '*':
-    case ';':
-    case '<':
-    case '=':
-    case '>':
-    case '[':
-    case '^':
-    case '`':
-    case '|':
-      shell_special = true;
-      break;
-    case '\'':
-      if (shell)
-        return restart();
-      if (style == STYLE_SHELL_ALWAYS) {
-        put(out, '\'');
-        put(out, '\\');
-        put(out, '\'');
-      }
-      set_write(c);
-      continue;
-    case '%':
-    case '+':
-    case ',':
-    case '-':
-    case '.':
-    case '/':
-    case ':':
-    case ']':
-    case '_':
-      set_write(c);
-      continue;
-    default:
-      if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-        set_write(c);
-        continue;
-      }
-      if (!escapes) {
-        put(out, c);
-      } else if (is_printable(c)) {
-        set_write(c);
-      } else {
-        put(out, '\\');
-        put(out, static_cast<unsigned char>('0' + (c >> 6)));
-        put(out, static_cast<unsigned char>('0' + ((c >> 3) & 7)));
-        put(out, static_cast<unsigned char>('0' + (c & 7)));
-      }
-      continue;
-    }
-    // The shell specials and the bytes that are special only in place.
-    if (shell_special && shell)
-      return restart();
-    set_write(c);
+void quote_null(quoting_run &run) {
+  if (!run.escapes) {
+    put(run, '\0');
+    return;
   }
+  put(run, '\\');
+  put(run, '0');
+  put(run, '0');
+  put_marked(run, '0');
+}
 
-  if (shell && i == 0)
-    return restart();
-  if (closing != 0)
-    put(out, closing);
-  if (out.length < size)
-    buffer[out.length] = '\0';
-  return out.length;
+// A "?", and in the C style the trigraph it may start, whose "??" gets a
+// backslash between. Returns the index of the last byte taken.
+size_t quote_question(quoting_run &run, size_t i) {
+  unsigned char c = '?';
+  if (run.style == STYLE_C && (whole_string(run) || i + 2 < run.text_length) &&
+      run.text[i + 1] == '?' && is_trigraph_end(run.text[i + 2])) {
+    put(run, '?');
+    put(run, '\\');
+    put(run, '?');
+    c = run.text[i + 2];
+    i += 2;
+  }
+  put_marked(run, c);
+  return i;
+}
+
+// Alert, backspace, form feed, vertical tab, and (where a shell word gives
+// up first) line feed, carriage return, tab and backslash.
+void quote_control(quoting_run &run, unsigned char c, unsigned char letter) {
+  if (run.escapes)
+    put_escape(run, letter);
+  else
+    put(run, c);
+}
+
+void quote_apostrophe(quoting_run &run) {
+  if (run.style == STYLE_SHELL_ALWAYS) {
+    put(run, '\'');
+    put(run, '\\');
+    put(run, '\'');
+  }
+  put_marked(run, '\'');
+}
+
+// Bytes outside the named classes: verbatim, marked, or in octal.
+void quote_other(quoting_run &run, unsigned char c) {
+  if (!run.escapes) {
+    put(run, c);
+  } else if (is_printable(c)) {
+    put_marked(run, c);
+  } else {
+    put(run, '\\');
+    put(run, static_cast<unsigned char>('0' + (c >> 6)));
+    put(run, static_cast<unsigned char>('0' + ((c >> 3) & 7)));
+    put(run, static_cast<unsigned char>('0' + (c & 7)));
+  }
+}
+
+// A byte that a shell word cannot hold where special is true.
+void quote_shell_special(quoting_run &run, unsigned char c, bool special) {
+  if (special && run.shell)
+    run.needs_quotes = true;
+  else
+    put_marked(run, c);
+}
+
+// Renders the byte at index i; returns the index of the last byte taken.
+// A shell word that meets a byte it cannot hold sets needs_quotes instead.
+size_t quote_byte(quoting_run &run, size_t i) {
+  unsigned char c = run.text[i];
+  run.guarded = run.escapes && run.closing != 0 && c == run.closing;
+  if (run.guarded)
+    put(run, '\\');
+
+  switch (c) {
+  case '\0':
+    quote_null(run);
+    return i;
+  case '?':
+    if (run.shell)
+      run.needs_quotes = true;
+    else
+      i = quote_question(run, i);
+    return i;
+  case 0x07:
+    quote_control(run, c, 'a');
+    return i;
+  case 0x08:
+    quote_control(run, c, 'b');
+    return i;
+  case 0x0C:
+    quote_control(run, c, 'f');
+    return i;
+  case 0x0B:
+    quote_control(run, c, 'v');
+    return i;
+  case '\n':
+  case '\r':
+  case '\t':
+  case '\\':
+    if (run.shell)
+      run.needs_quotes = true;
+    else
+      quote_control(run, c, c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : '\\');
+    return i;
+  case '\'':
+    if (run.shell)
+      run.needs_quotes = true;
+    else
+      quote_apostrophe(run);
+    return i;
+  case '{':
+  case '}':
+    // Special only as the whole word.
+    quote_shell_special(run, c, whole_string(run) ? run.text[1] == '\0' : run.text_length == 1);
+    return i;
+  case '#':
+  case '~':
+    quote_shell_special(run, c, i == 0); // special only at the start
+    return i;
+  case ' ':
+  case '!':
+  case '"':
+  case '$':
+  case '&':
+  case '(':
+  case ')':
+  case '*':
+  case ';':
+  case '<':
+  case '=':
+  case '>':
+  case '[':
+  case '^':
+  case '`':
+  case '|':
+    quote_shell_special(run, c, true);
+    return i;
+  case '%':
+  case '+':
+  case ',':
+  case '-':
+  case '.':
+  case '/':
+  case ':':
+  case ']':
+  case '_':
+    put_marked(run, c);
+    return i;
+  default:
+    break;
+  }
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+    put_marked(run, c);
+  else
+    quote_other(run, c);
+  return i;
+}
+
+} // namespace
+
+size_t quote_into_buffer(char *buffer, size_t size, const char *text, size_t length,
+                         quoting_style style, const quoting_options *options) {
+  if (style < STYLE_LITERAL || style > STYLE_CLOCALE)
+    style = STYLE_LITERAL;
+  quoting_run run{};
+  run.buffer = buffer;
+  run.size = size;
+  run.text = reinterpret_cast<const unsigned char *>(text);
+  run.text_length = length;
+  run.style = style;
+  run.options = options;
+
+  open_quotes(run);
+  size_t i = 0;
+  for (; !at_end(run, i) && !run.needs_quotes; ++i)
+    i = quote_byte(run, i);
+  // An empty shell word is quoted too.
+  if (run.needs_quotes || (run.shell && i == 0))
+    return quote_into_buffer(buffer, size, text, length, STYLE_SHELL_ALWAYS, options);
+  close_quotes(run);
+  return run.length;
 }
