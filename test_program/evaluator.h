@@ -21,7 +21,7 @@ inline bool is_dash_word(const char *word) {
   return word[0] == '-' && word[1] && !word[2];
 }
 
-// main.cc
+// dispatch.cc
 bool evaluate_by_count(int n);
 bool two_word_rule();
 bool three_word_rule();
