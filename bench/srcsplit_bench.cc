@@ -9,19 +9,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <ftw.h>
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-const size_t corpus_floor = 64u << 20;
+constexpr size_t corpus_floor = 64u << 20;
 std::vector<std::string> headers;
 
 int collect(const char *path, const struct stat *, int kind, struct FTW *) {
@@ -82,7 +82,7 @@ long traced_peak_kb(const std::vector<std::string> &argv, const std::string &cor
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     std::vector<char *> args;
     for (auto &a : argv)
-      args.push_back((char *)a.c_str());
+      args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
     _exit(127);
@@ -93,11 +93,12 @@ long traced_peak_kb(const std::vector<std::string> &argv, const std::string &cor
   while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
     int signal = 0;
     if (first) {
-      ptrace(PTRACE_SETOPTIONS, pid, nullptr, (void *)(long)PTRACE_O_TRACEEXIT);
+      ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+             reinterpret_cast<void *>(static_cast<long>(PTRACE_O_TRACEEXIT)));
       first = false;
     } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
       char path[64];
-      snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+      snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
       if (FILE *f = fopen(path, "r")) {
         char line[256];
         while (fgets(line, sizeof line, f))
@@ -108,7 +109,7 @@ long traced_peak_kb(const std::vector<std::string> &argv, const std::string &cor
     } else {
       signal = WSTOPSIG(status);
     }
-    ptrace(PTRACE_CONT, pid, nullptr, (void *)(long)signal);
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void *>(static_cast<long>(signal)));
   }
   return peak;
 }
@@ -126,15 +127,15 @@ struct run_figures {
   size_t written = 0;
   ssize_t n;
   while ((n = read(0, buf, sizeof buf)) > 0) {
-    size_t keep = written >= pad_to ? 0 : std::min((size_t)n, pad_to - written);
-    if (keep && write(1, buf, keep) != (ssize_t)keep)
+    size_t keep = written >= pad_to ? 0 : std::min(static_cast<size_t>(n), pad_to - written);
+    if (keep && write(1, buf, keep) != static_cast<ssize_t>(keep))
       _exit(1);
     written += keep;
   }
   memset(buf, 0, sizeof buf);
   while (written < pad_to) {
     size_t k = std::min(sizeof buf, pad_to - written);
-    if (write(1, buf, k) != (ssize_t)k)
+    if (write(1, buf, k) != static_cast<ssize_t>(k))
       _exit(1);
     written += k;
   }
@@ -164,7 +165,7 @@ run_figures run_once(const std::vector<std::string> &argv, const std::string &co
       copy_floor(floor_output);
     std::vector<char *> args;
     for (auto &a : argv)
-      args.push_back((char *)a.c_str());
+      args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
     _exit(127);
@@ -213,7 +214,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   const double in_mb = st.st_size / 1e6;
-  const int times = 7;
+  constexpr int times = 7;
 
   size_t out_plain = run_once({program}, corpus, true).out_bytes;
   size_t out_filtered = run_once({program, "--filter-snarfage"}, corpus, true).out_bytes;

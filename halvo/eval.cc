@@ -2,7 +2,7 @@
 
 #include "reader.h"
 
-#include <string.h>
+#include <cstring>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "reader.h"
 
-#include <string.h>
+#include <cstring>
 
 #include <vector>
 

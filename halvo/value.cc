@@ -1,9 +1,9 @@
 #include "value.h"
 
-#include <stdarg.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -73,8 +73,8 @@ char message[512];
 } // namespace
 
 const hl_object hl_nil = {HL_NIL, {}};
-const hl_object hl_true = {HL_BOOLEAN, {.boolean = 1}};
-const hl_object hl_false = {HL_BOOLEAN, {.boolean = 0}};
+const hl_object hl_true = {HL_BOOLEAN, {.boolean = true}};
+const hl_object hl_false = {HL_BOOLEAN, {.boolean = false}};
 const hl_object hl_unspecified = {HL_UNSPECIFIED, {}};
 const hl_object hl_error = {HL_ERROR, {}};
 

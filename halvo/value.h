@@ -3,14 +3,14 @@
 
 #include "halvo.h"
 
-#include <stddef.h>
-#include <stdint.h>
+#include <cstddef>
+#include <cstdint>
 
 struct hl_object {
   hl_type type;
   union {
     int64_t integer;
-    int boolean;
+    bool boolean;
     struct {
       char *bytes; // NUL-terminated for the convenience of hosts
       size_t length;
