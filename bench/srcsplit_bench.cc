@@ -68,6 +68,16 @@ double now() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// In a forked child: becomes the program argv names, or ends with 127.
+[[noreturn]] void exec_program(const std::vector<std::string> &argv) {
+  std::vector<char *> args;
+  for (auto &a : argv)
+    args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
 // Peak resident memory of the program itself, read from /proc at its exit
 // stop: the rusage of a forked child also counts the pages it shared with
 // this benchmark before exec.
@@ -80,12 +90,7 @@ long traced_peak_kb(const std::vector<std::string> &argv, const std::string &cor
     dup2(null, 1);
     dup2(null, 2);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    std::vector<char *> args;
-    for (auto &a : argv)
-      args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    exec_program(argv);
   }
   long peak = -1;
   int status;
@@ -163,12 +168,7 @@ run_figures run_once(const std::vector<std::string> &argv, const std::string &co
     }
     if (argv.empty())
       copy_floor(floor_output);
-    std::vector<char *> args;
-    for (auto &a : argv)
-      args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    exec_program(argv);
   }
   size_t counted = 0;
   if (count_output) {
