@@ -147,13 +147,42 @@ size_t quote_question(quoting_run &run, size_t i) {
   return i;
 }
 
+// The letter of a control byte's (or the backslash's) escape.
+unsigned char escape_letter(unsigned char c) {
+  switch (c) {
+  case 0x07:
+    return 'a';
+  case 0x08:
+    return 'b';
+  case 0x0C:
+    return 'f';
+  case 0x0B:
+    return 'v';
+  case '\n':
+    return 'n';
+  case '\r':
+    return 'r';
+  case '\t':
+    return 't';
+  default:
+    return '\\';
+  }
+}
+
 // Alert, backspace, form feed, vertical tab, and (where a shell word gives
 // up first) line feed, carriage return, tab and backslash.
-void quote_control(quoting_run &run, unsigned char c, unsigned char letter) {
+void quote_control(quoting_run &run, unsigned char c) {
   if (run.escapes)
-    put_escape(run, letter);
+    put_escape(run, escape_letter(c));
   else
     put(run, c);
+}
+
+// A shell word cannot hold the byte at all: it is quoted whole instead.
+bool shell_gives_up(quoting_run &run) {
+  if (run.shell)
+    run.needs_quotes = true;
+  return run.shell;
 }
 
 void quote_apostrophe(quoting_run &run) {
@@ -181,9 +210,7 @@ void quote_other(quoting_run &run, unsigned char c) {
 
 // A byte that a shell word cannot hold where special is true.
 void quote_shell_special(quoting_run &run, unsigned char c, bool special) {
-  if (special && run.shell)
-    run.needs_quotes = true;
-  else
+  if (!special || !shell_gives_up(run))
     put_marked(run, c);
 }
 
@@ -200,36 +227,24 @@ size_t quote_byte(quoting_run &run, size_t i) {
     quote_null(run);
     return i;
   case '?':
-    if (run.shell)
-      run.needs_quotes = true;
-    else
+    if (!shell_gives_up(run))
       i = quote_question(run, i);
     return i;
   case 0x07:
-    quote_control(run, c, 'a');
-    return i;
   case 0x08:
-    quote_control(run, c, 'b');
-    return i;
   case 0x0C:
-    quote_control(run, c, 'f');
-    return i;
   case 0x0B:
-    quote_control(run, c, 'v');
+    quote_control(run, c);
     return i;
   case '\n':
   case '\r':
   case '\t':
   case '\\':
-    if (run.shell)
-      run.needs_quotes = true;
-    else
-      quote_control(run, c, c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : '\\');
+    if (!shell_gives_up(run))
+      quote_control(run, c);
     return i;
   case '\'':
-    if (run.shell)
-      run.needs_quotes = true;
-    else
+    if (!shell_gives_up(run))
       quote_apostrophe(run);
     return i;
   case '{':
