@@ -22,22 +22,27 @@ extern filter_state filter;
 // Before scanning: filtering on or off, outside any region.
 void filter_init(bool filter_snarfage);
 
+// The helpers below stand in every row of the automaton; left to itself the
+// compiler stops inlining them in so large a function, and a call that no
+// longer sees the constant length also loses the short fixed-size copies.
+#define FILTER_INLINE [[gnu::always_inline]] inline
+
 // A token that is not a cookie: its line or record, written while printing.
-inline void filter_line(const char *name, size_t length) {
+FILTER_INLINE void filter_line(const char *name, size_t length) {
   if (filter.print)
     output_line(name, length);
   filter.cookie_was_last = false;
 }
 
-inline void filter_record(const char *head, size_t head_length, const unsigned char *text,
-                          size_t length) {
+FILTER_INLINE void filter_record(const char *head, size_t head_length, const unsigned char *text,
+                                 size_t length) {
   if (filter.print)
     output_record(head, head_length, text, length);
   filter.cookie_was_last = false;
 }
 
 // A string literal, written whole.
-inline void filter_literal(const unsigned char *text, size_t length) {
+FILTER_INLINE void filter_literal(const unsigned char *text, size_t length) {
   if (filter.print)
     output_text_line(text, length);
   filter.cookie_was_last = false;
@@ -46,19 +51,19 @@ inline void filter_literal(const unsigned char *text, size_t length) {
 // Line ends and comments are layout: written while printing, they leave the
 // cookie bookkeeping alone, so a cookie still counts as directly before the
 // next token.
-inline void filter_layout_line(const char *name, size_t length) {
+FILTER_INLINE void filter_layout_line(const char *name, size_t length) {
   if (filter.print)
     output_line(name, length);
 }
 
-inline void filter_layout_record(const char *head, size_t head_length, const unsigned char *text,
-                                 size_t length) {
+FILTER_INLINE void filter_layout_record(const char *head, size_t head_length,
+                                        const unsigned char *text, size_t length) {
   if (filter.print)
     output_record(head, head_length, text, length);
 }
 
 // An unrecognised byte: reported on standard error in every state.
-inline void filter_unrecognised(unsigned char byte) {
+FILTER_INLINE void filter_unrecognised(unsigned char byte) {
   output_report(byte);
   filter.cookie_was_last = false;
 }

@@ -48,9 +48,13 @@ void output_record_slow(const char *head, size_t head_length, const unsigned cha
                         size_t length);
 void output_line_slow(const char *text, size_t length);
 
+// The appending helpers below are meant to be inlined into every caller,
+// where the length of a token name is a constant.
+#define OUTPUT_INLINE [[gnu::always_inline]] inline
+
 // Copies length bytes of input text; the input buffer can be read up to 32
 // bytes past the start of any text in it (INPUT_OVERREAD).
-inline void output_copy_text(char *to, const unsigned char *text, size_t length) {
+OUTPUT_INLINE void output_copy_text(char *to, const unsigned char *text, size_t length) {
   if (length <= 16)
     memcpy(to, text, 16);
   else if (length <= 32)
@@ -61,8 +65,8 @@ inline void output_copy_text(char *to, const unsigned char *text, size_t length)
 
 // "(name . \"text\")\n" with text as matched. head is "(name . \"", text
 // lies in the input buffer.
-inline void output_record(const char *head, size_t head_length, const unsigned char *text,
-                          size_t length) {
+OUTPUT_INLINE void output_record(const char *head, size_t head_length, const unsigned char *text,
+                                 size_t length) {
   size_t need = head_length + length + 3;
   if (output.used + need > output.fast_limit) {
     output_record_slow(head, head_length, text, length);
@@ -77,7 +81,7 @@ inline void output_record(const char *head, size_t head_length, const unsigned c
 }
 
 // "text\n"; text is a token name.
-inline void output_line(const char *text, size_t length) {
+OUTPUT_INLINE void output_line(const char *text, size_t length) {
   if (output.used + length + 1 > output.fast_limit) {
     output_line_slow(text, length);
     return;
@@ -89,7 +93,7 @@ inline void output_line(const char *text, size_t length) {
 }
 
 // "text\n" for input text (a string literal).
-inline void output_text_line(const unsigned char *text, size_t length) {
+OUTPUT_INLINE void output_text_line(const unsigned char *text, size_t length) {
   if (output.used + length + 1 > output.fast_limit) {
     output_line_slow(reinterpret_cast<const char *>(text), length);
     return;
