@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include "emulator.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,12 +32,52 @@ void move_fd(int from, int to) {
   close(from);
 }
 
+// The part of an ELF header that says which machine runs the file: class,
+// byte order and e_machine. Empty when the file is not ELF.
+std::string elf_machine(const char *path) {
+  unsigned char header[20];
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return {};
+  ssize_t n = read(fd, header, sizeof header);
+  close(fd);
+  if (n != ssize_t(sizeof header) || memcmp(header, "\x7f" "ELF", 4) != 0)
+    return {};
+  return std::string(reinterpret_cast<char *>(header) + 4, 2) +
+         std::string(reinterpret_cast<char *>(header) + 18, 2);
+}
+
+// Whether the program is built for the machine this test binary runs on
+// under the emulator. Under qemu-user /proc/self/exe is the emulated binary.
+bool needs_emulator(const std::string &program) {
+  static const std::string own = elf_machine("/proc/self/exe");
+  return !own.empty() && elf_machine(program.c_str()) == own;
+}
+
 } // namespace
 
+bool emulated() { return kit_emulator_words[0] != nullptr; }
+
+exec_line command_for(const std::string &program, const std::vector<std::string> &argv) {
+  exec_line line{program, argv};
+  if (line.argv.empty())
+    line.argv.push_back(program);
+  if (!emulated() || !needs_emulator(program))
+    return line;
+  // qemu-user's -0 sets the program's argv[0]; the path follows the options.
+  std::vector<std::string> words;
+  for (const char *const *w = kit_emulator_words; *w; ++w)
+    words.push_back(*w);
+  line.path = words[0];
+  words.insert(words.end(), {"-0", line.argv[0], program});
+  words.insert(words.end(), line.argv.begin() + 1, line.argv.end());
+  line.argv = std::move(words);
+  return line;
+}
+
 run_result run_program(const run_request &request) {
-  std::vector<std::string> args = request.argv;
-  if (args.empty())
-    args.push_back(request.program);
+  exec_line line = command_for(request.program, request.argv);
+  std::vector<std::string> &args = line.argv;
   std::vector<char *> argv;
   for (auto &a : args)
     argv.push_back(a.data());
@@ -89,7 +131,7 @@ run_result run_program(const run_request &request) {
     signal(SIGPIPE, SIG_DFL);
     if (request.in_child)
       request.in_child();
-    execve(request.program.c_str(), argv.data(), envp.data());
+    execve(line.path.c_str(), argv.data(), envp.data());
     child_fail("execve");
   }
 

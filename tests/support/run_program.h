@@ -32,7 +32,21 @@ struct run_result {
   std::string err;  // standard error bytes
 };
 
+// Starts the program and waits for it. In a cross build, a program built
+// for the target (an ELF file for the same machine as this test) is started
+// through the emulator, with the argv[0] asked for; others run directly.
 run_result run_program(const run_request &request);
+
+// What run_program passes to execve: the path to start and the whole argv.
+// For tests that start programs themselves.
+struct exec_line {
+  std::string path;
+  std::vector<std::string> argv;
+};
+exec_line command_for(const std::string &program, const std::vector<std::string> &argv);
+
+// True in a cross build, whose test programs run under an emulator.
+bool emulated();
 
 // Path of a program built by this tree (build/bin/<name>).
 std::string program_path(const std::string &name);
