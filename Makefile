@@ -34,7 +34,7 @@ m32: deps
 CROSS_ARCHES = s390x aarch64 armhf
 cross: $(addprefix cross-,$(CROSS_ARCHES))
 
-cross-%: deps
+$(addprefix cross-,$(CROSS_ARCHES)): cross-%: deps
 	cmake --preset $@
 	cmake --build --preset $@ -j $(JOBS)
 	ctest --preset $@ -j $(JOBS)

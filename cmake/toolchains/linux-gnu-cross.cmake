@@ -3,16 +3,31 @@
 # including file sets KIT_CROSS_TRIPLET, KIT_CROSS_PROCESSOR and KIT_CROSS_QEMU.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${KIT_CROSS_PROCESSOR})
-set(CMAKE_C_COMPILER ${KIT_CROSS_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${KIT_CROSS_TRIPLET}-g++)
+
+# scripts/cross-toolchain unpacks the compilers and the target's OpenSSL
+# here; installed compilers (<triplet>-gcc on the PATH) serve when it has not.
+if(DEFINED ENV{KIT_CROSS_CACHE})
+  set(kit_cross_cache "$ENV{KIT_CROSS_CACHE}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(kit_cross_cache "$ENV{XDG_CACHE_HOME}/kit-cross")
+else()
+  set(kit_cross_cache "$ENV{HOME}/.cache/kit-cross")
+endif()
+set(kit_cross_tools ${kit_cross_cache}/${KIT_CROSS_TRIPLET}/toolchain/usr/bin)
+if(EXISTS ${kit_cross_tools}/${KIT_CROSS_TRIPLET}-g++)
+  set(CMAKE_C_COMPILER ${kit_cross_tools}/${KIT_CROSS_TRIPLET}-gcc)
+  set(CMAKE_CXX_COMPILER ${kit_cross_tools}/${KIT_CROSS_TRIPLET}-g++)
+else()
+  set(CMAKE_C_COMPILER ${KIT_CROSS_TRIPLET}-gcc)
+  set(CMAKE_CXX_COMPILER ${KIT_CROSS_TRIPLET}-g++)
+endif()
 
 # Libraries of the target come from three places: the cross toolchain's own
 # root, Debian multiarch packages (/usr/include/<triplet>, /usr/lib/<triplet>,
 # found through "/" and CMAKE_LIBRARY_ARCHITECTURE) and, for packages that
 # multiarch cannot install next to the build machine's (a version skew in the
-# archive), a folder of unpacked .deb files made by scripts/cross-sysroot.
-set(KIT_CROSS_SYSROOT "$ENV{HOME}/.cache/kit-cross/${KIT_CROSS_TRIPLET}"
-    CACHE PATH "Unpacked target packages (scripts/cross-sysroot)")
+# archive), the folder of unpacked packages that scripts/cross-toolchain makes.
+set(KIT_CROSS_SYSROOT ${kit_cross_cache}/${KIT_CROSS_TRIPLET}/sysroot)
 set(CMAKE_FIND_ROOT_PATH /usr/${KIT_CROSS_TRIPLET} ${KIT_CROSS_SYSROOT} /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -24,11 +39,7 @@ if(EXISTS ${KIT_CROSS_SYSROOT}/usr/include/${KIT_CROSS_TRIPLET})
   set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT}")
 endif()
 
-# -L gives the emulated loader the cross C library. Shared libraries from the
-# unpacked folder are found through the target's library path, which the
-# emulator sets for the program (-E) and which reaches no host program.
+# -L gives the emulated loader the cross C library. Libraries from the
+# unpacked folder are found through the run path that CMake records in the
+# programs of the build tree for libraries outside the system's folders.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KIT_CROSS_QEMU} -L /usr/${KIT_CROSS_TRIPLET})
-if(EXISTS ${KIT_CROSS_SYSROOT}/usr/lib/${KIT_CROSS_TRIPLET})
-  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR
-       -E LD_LIBRARY_PATH=${KIT_CROSS_SYSROOT}/usr/lib/${KIT_CROSS_TRIPLET})
-endif()

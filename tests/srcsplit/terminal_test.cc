@@ -31,7 +31,8 @@ protected:
     ASSERT_EQ(tcsetattr(slave, TCSANOW, &mode), 0);
     eof_char = (char)mode.c_cc[VEOF];
 
-    kit_test::exec_line line = kit_test::command_for(kit_test::program_path("srcsplit"), {"srcsplit"});
+    kit_test::exec_line line =
+        kit_test::command_for(kit_test::program_path("srcsplit"), {"srcsplit"});
     std::vector<char *> argv;
     for (auto &word : line.argv)
       argv.push_back(word.data());

@@ -46,9 +46,9 @@ bool ran_in_fresh_copy() {
       {.program = self, .argv = {self, "--gtest_filter=" + name, "--gtest_color=no"}, .env = env});
   // A filter that matched nothing would pass as well; the copy must have run it.
   bool ran = r.out.find("[  PASSED  ] 1 test.") != std::string::npos;
-  EXPECT_TRUE(r.status == 0 && ran) << "the fresh copy of the test binary failed (status "
-                                    << r.status << "):\n"
-                                    << r.out << r.err;
+  EXPECT_TRUE(r.status == 0 && ran)
+      << "the fresh copy of the test binary failed (status " << r.status << "):\n"
+      << r.out << r.err;
   return true;
 }
 

@@ -41,7 +41,10 @@ std::string elf_machine(const char *path) {
     return {};
   ssize_t n = read(fd, header, sizeof header);
   close(fd);
-  if (n != ssize_t(sizeof header) || memcmp(header, "\x7f" "ELF", 4) != 0)
+  if (n != ssize_t(sizeof header) || memcmp(header,
+                                            "\x7f"
+                                            "ELF",
+                                            4) != 0)
     return {};
   return std::string(reinterpret_cast<char *>(header) + 4, 2) +
          std::string(reinterpret_cast<char *>(header) + 18, 2);
@@ -54,9 +57,22 @@ bool needs_emulator(const std::string &program) {
   return !own.empty() && elf_machine(program.c_str()) == own;
 }
 
+// qemu-user reports a fatal signal of the program it runs on standard error
+// ("qemu: uncaught target signal 6 (Aborted) - core dumped") before it dies
+// of the same signal; the line is the emulator's, not the program's.
+void drop_emulator_signal_report(std::string &err) {
+  const std::string report = "qemu: uncaught target signal ";
+  size_t at = err.rfind(report);
+  if (at != std::string::npos && (at == 0 || err[at - 1] == '\n') &&
+      err.find('\n', at) == err.size() - 1)
+    err.erase(at);
+}
+
 } // namespace
 
-bool emulated() { return kit_emulator_words[0] != nullptr; }
+bool emulated() {
+  return kit_emulator_words[0] != nullptr;
+}
 
 exec_line command_for(const std::string &program, const std::vector<std::string> &argv) {
   exec_line line{program, argv};
@@ -198,11 +214,15 @@ run_result run_program(const run_request &request) {
     result.status = WEXITSTATUS(wstatus);
   } else if (WIFSIGNALED(wstatus)) {
     result.signal = WTERMSIG(wstatus);
+    if (line.path != request.program)
+      drop_emulator_signal_report(result.err);
   }
   return result;
 }
 
-std::string program_path(const std::string &name) { return std::string(KIT_BIN_DIR) + "/" + name; }
+std::string program_path(const std::string &name) {
+  return std::string(KIT_BIN_DIR) + "/" + name;
+}
 
 std::string make_temp_dir() {
   const char *base = getenv("TMPDIR");
@@ -216,9 +236,8 @@ void remove_tree(const std::string &path) {
   if (path.empty())
     return;
   nftw(
-      path.c_str(),
-      [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); }, 16,
-      FTW_DEPTH | FTW_PHYS);
+      path.c_str(), [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); },
+      16, FTW_DEPTH | FTW_PHYS);
 }
 
 } // namespace kit_test

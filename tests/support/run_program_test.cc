@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using kit_test::run_program;
 using kit_test::run_request;
 using kit_test::stdout_mode;
@@ -63,6 +65,15 @@ TEST(RunProgram, ProgramsOfTheBuildGetTheirArgvAsGiven) {
   EXPECT_EQ(r.out, "/any/name\na b\n\n-0\n");
   auto plain = run_program({.program = KIT_TEST_ECHO_PROGRAM});
   EXPECT_EQ(plain.out, std::string(KIT_TEST_ECHO_PROGRAM) + "\n");
+}
+
+TEST(RunProgram, ProgramsOfTheBuildReportTheirSignalsAndOnlyTheirOutput) {
+  // With "abort" the program aborts after writing its arguments.
+  auto r = run_program({.program = KIT_TEST_ECHO_PROGRAM, .argv = {"echo", "abort"}});
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.signal, SIGABRT);
+  EXPECT_EQ(r.out, "echo\nabort\n");
+  EXPECT_EQ(r.err, "aborting\n");
 }
 
 TEST(RunProgram, OnlyProgramsOfTheBuildGoThroughTheEmulator) {

@@ -211,6 +211,10 @@ TEST(Exhaustion, DeepNestingEndsAsMemoryExhausted) {
   };
   for (const auto &v : {variant{0, 100000, 1000}, variant{160 << 10, 10000, 50}}) {
     SCOPED_TRACE(testing::Message() << "stack limit " << v.stack_limit);
+    // qemu-user lays out the emulated program's stack itself, not as the
+    // system does under a stack limit; only the inherited limit means the same.
+    if (v.stack_limit != 0 && kit_test::emulated())
+      continue;
     auto limited = [&v](std::vector<std::string> words) {
       auto request = test_request(words);
       if (v.stack_limit != 0)
@@ -274,6 +278,9 @@ TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
   // Each control byte quotes to four, so the rendering needs a 512 KiB
   // buffer that the limit leaves no room for. The same words without a
   // diagnostic show that the program itself fits.
+  if (kit_test::emulated())
+    GTEST_SKIP() << "under qemu-user the address-space limit binds the emulator, whose memory "
+                    "is not the program's";
   std::string word(longest_word, '\x01');
   rlim_t limit = tight_limit(test_request({word, "=", "1"}), 1);
   ASSERT_NE(limit, 0u);
@@ -291,6 +298,9 @@ TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
 #ifdef KIT_SANITIZED_PROGRAMS
   GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
 #endif
+  if (kit_test::emulated())
+    GTEST_SKIP() << "under qemu-user the address-space limit binds the emulator, whose memory "
+                    "is not the program's";
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root to set the supplementary groups and ids";
   long most = sysconf(_SC_NGROUPS_MAX);
