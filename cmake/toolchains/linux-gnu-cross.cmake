@@ -6,13 +6,7 @@ set(CMAKE_SYSTEM_PROCESSOR ${KIT_CROSS_PROCESSOR})
 
 # scripts/cross-toolchain unpacks the compilers and the target's OpenSSL
 # here; installed compilers (<triplet>-gcc on the PATH) serve when it has not.
-if(DEFINED ENV{KIT_CROSS_CACHE})
-  set(kit_cross_cache "$ENV{KIT_CROSS_CACHE}")
-elseif(DEFINED ENV{XDG_CACHE_HOME})
-  set(kit_cross_cache "$ENV{XDG_CACHE_HOME}/kit-cross")
-else()
-  set(kit_cross_cache "$ENV{HOME}/.cache/kit-cross")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/cross-cache.cmake)
 set(kit_cross_tools ${kit_cross_cache}/${KIT_CROSS_TRIPLET}/toolchain/usr/bin)
 if(EXISTS ${kit_cross_tools}/${KIT_CROSS_TRIPLET}-g++)
   set(CMAKE_C_COMPILER ${kit_cross_tools}/${KIT_CROSS_TRIPLET}-gcc)
