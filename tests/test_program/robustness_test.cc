@@ -1,7 +1,9 @@
 // Any byte string is a word: long words, control and high bytes, empty
 // words; the standard-output states at exit; an exhausted heap or stack.
+#include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -311,10 +313,20 @@ TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
   std::vector<gid_t> groups;
   for (gid_t g = 0; g < 65536; ++g)
     groups.push_back(100000 + g);
+  // The program runs as another user, who may not be able to enter the build
+  // tree (a checkout under a 0700 folder): it runs from a copy in the
+  // fixture's folder, which that user can reach.
+  std::ifstream built(kit_test::program_path("test"), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << built.rdbuf();
+  ASSERT_GT(bytes.str().size(), 0u);
+  make_file("test", bytes.str(), 0755);
+  std::string program = path("test");
   // "-r" with differing ids on a file of another owner and group searches
   // the 256 KiB group list; "-e" on it does not.
-  auto as_other = [&groups](std::vector<std::string> words) {
+  auto as_other = [&groups, &program](std::vector<std::string> words) {
     auto request = test_request(words);
+    request.program = program;
     request.in_child = [&groups] {
       if (setgroups(groups.size(), groups.data()) != 0 || setresgid(0, 1001, 1001) != 0 ||
           setresuid(1000, 1001, 1001) != 0)
