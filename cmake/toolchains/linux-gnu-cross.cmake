@@ -33,7 +33,13 @@ if(EXISTS ${KIT_CROSS_SYSROOT}/usr/include/${KIT_CROSS_TRIPLET})
   set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT}")
 endif()
 
-# -L gives the emulated loader the cross C library. Libraries from the
+# -L gives the emulated loader the cross C library: the root that
+# scripts/cross-toolchain makes of it (which keeps any multiarch C library of
+# the build machine out), or else the cross folder itself. Libraries from the
 # unpacked folder are found through the run path that CMake records in the
 # programs of the build tree for libraries outside the system's folders.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KIT_CROSS_QEMU} -L /usr/${KIT_CROSS_TRIPLET})
+set(kit_qemu_root ${kit_cross_cache}/${KIT_CROSS_TRIPLET}/qemu-root)
+if(NOT EXISTS ${kit_qemu_root}/etc/ld.so.cache)
+  set(kit_qemu_root /usr/${KIT_CROSS_TRIPLET})
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KIT_CROSS_QEMU} -L ${kit_qemu_root})
