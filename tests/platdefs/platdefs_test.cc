@@ -320,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Compilers, PlatdefsTargetHeader, testing::ValuesIn(targ
 // The fixed Win32 table against the Win32 compiler: the same sizes and types.
 TEST(PlatdefsTarget, TheWin32CompilerAgreesWithTheFixedTable) {
   const platdefs_target_variant *mingw = nullptr;
-  for (const auto &v : target_variants())
-    if (std::string(v.name) == "i686-w64-mingw32")
+  for (const auto &v : platdefs_target_variants)
+    if (v.name && std::string(v.name) == "i686-w64-mingw32")
       mingw = &v;
   if (!mingw)
     GTEST_SKIP() << "no generator for i686-w64-mingw32 in this build (a native build makes one "
