@@ -290,8 +290,8 @@ TEST_P(PlatdefsTargetHeader, DescribesTheKnownABI) {
     long long_size, pointer_size, stack_grows_up, win32;
   } abis[] = {
       {"s390x-linux-gnu", 8, 8, 0, 0},     {"aarch64-linux-gnu", 8, 8, 0, 0},
-      {"arm-linux-gnueabihf", 4, 4, 0, 0}, {"hppa-linux-gnu", 4, 4, 1, 0},
-      {"i686-w64-mingw32", 4, 4, 0, 1},
+      {"arm-linux-gnueabihf", 4, 4, 0, 0}, {"powerpc-linux-gnu", 4, 4, 0, 0},
+      {"hppa-linux-gnu", 4, 4, 1, 0},      {"i686-w64-mingw32", 4, 4, 0, 1},
   };
   auto header = run(GetParam().program).out;
   for (auto &abi : abis) {
