@@ -41,10 +41,7 @@ std::string elf_machine(const char *path) {
     return {};
   ssize_t n = read(fd, header, sizeof header);
   close(fd);
-  if (n != ssize_t(sizeof header) || memcmp(header,
-                                            "\x7f"
-                                            "ELF",
-                                            4) != 0)
+  if (n != ssize_t(sizeof header) || memcmp(header, "\177ELF", 4) != 0)
     return {};
   return std::string(reinterpret_cast<char *>(header) + 4, 2) +
          std::string(reinterpret_cast<char *>(header) + 18, 2);
