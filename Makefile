@@ -2,7 +2,7 @@
 # chains the steps.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo check check-all build deps sanitize m32 fuzz clean
+.PHONY: demo check check-all build deps sanitize m32 fuzz cross cross-s390x cross-aarch64 cross-armhf cross-powerpc clean
 
 demo: deps build
 	sh examples/demo.sh build/bin
@@ -30,11 +30,22 @@ m32: deps
 	cmake --build --preset m32 -j $(JOBS)
 	ctest --preset m32 -j $(JOBS)
 
+# The kit built with Debian's cross compilers, its suite run under qemu-user.
+CROSS_ARCHES = s390x aarch64 armhf
+cross: $(addprefix cross-,$(CROSS_ARCHES))
+
+$(addprefix cross-,$(CROSS_ARCHES) powerpc): cross-%: deps
+	cmake --preset $@
+	cmake --build --preset $@ -j $(JOBS)
+	ctest --preset $@ -j $(JOBS)
+
 FUZZ_SECONDS ?= 20
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	sh tests/fuzz/run-all build-fuzz/bin $(FUZZ_SECONDS)
 
+# Every build folder, so that any preset configures afresh (a folder made
+# with another generator cannot be reused).
 clean:
-	rm -rf build build-sanitize build32 build-fuzz
+	rm -rf build build-sanitize build32 build-fuzz build-cross-*

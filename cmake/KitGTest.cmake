@@ -1,9 +1,10 @@
 # GoogleTest for the suite. A native build uses the installed libraries; a
-# 32-bit build compiles the sources that Debian ships, with the same flags.
+# 32-bit or cross build compiles the sources that Debian ships, with the
+# same compiler and flags (the installed libraries are the build machine's).
 include(GoogleTest)
 
-if(KIT_32BIT)
-  set(KIT_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the 32-bit build")
+if(KIT_32BIT OR CMAKE_CROSSCOMPILING)
+  set(KIT_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for 32-bit and cross builds")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(${KIT_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
@@ -21,5 +22,6 @@ function(kit_add_gtest target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} kit_test_support GTest::gmock GTest::gtest_main)
+  # Listing and running go through CMAKE_CROSSCOMPILING_EMULATOR when set.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

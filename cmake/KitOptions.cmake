@@ -28,3 +28,17 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
 else()
   set(KIT_32BIT OFF)
 endif()
+
+# The words that start a program built here on the build machine: empty for
+# a native build, qemu-user and its options for a cross build. The test
+# harness puts them before the programs it starts.
+if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+  # The harness starts it with execve, which needs the full path.
+  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 emulator)
+  find_program(KIT_EMULATOR_PROGRAM ${emulator} NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(KIT_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
+  list(REMOVE_AT KIT_EMULATOR 0)
+  list(PREPEND KIT_EMULATOR ${KIT_EMULATOR_PROGRAM})
+else()
+  set(KIT_EMULATOR "")
+endif()

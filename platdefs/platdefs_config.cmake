@@ -58,17 +58,156 @@ endif()
 set(PLATDEFS_HOST_BRACES_ONCE ${braces_once} CACHE INTERNAL "")
 set(PLATDEFS_HOST_BRACES_MUTEX ${braces_mutex} CACHE INTERNAL "")
 
+# --- Another target, described by its C compiler -------------------------
+# Every fact is found by compiling probes with that compiler, never by
+# running what it builds, so any cross compiler serves. Sizes are found as
+# CMake's CheckTypeSize does for cross compilers, with a check that only
+# compiles when the size is right. Results are cached per compiler and flags.
+
+# platdefs_target_compiles(<out> <compiler> <flags> <name> <source>)
+function(platdefs_target_compiles out compiler flags name source)
+  set(dir ${CMAKE_BINARY_DIR}/platdefs_target_probes)
+  file(MAKE_DIRECTORY ${dir})
+  string(MAKE_C_IDENTIFIER "${name}" file_name)
+  file(WRITE ${dir}/${file_name}.c "${source}\n")
+  separate_arguments(flag_list UNIX_COMMAND "${flags}")
+  execute_process(
+    COMMAND ${compiler} ${flag_list} -c -o ${dir}/${file_name}.o ${dir}/${file_name}.c
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  file(REMOVE ${dir}/${file_name}.o)
+  if(status EQUAL 0)
+    set(${out} 1 PARENT_SCOPE)
+  else()
+    set(${out} 0 PARENT_SCOPE)
+  endif()
+endfunction()
+
+# platdefs_probe_target(<prefix> <compiler> <flags>): sets <prefix>_<FACT>
+# in the cache for every fact the header needs.
+function(platdefs_probe_target prefix compiler flags)
+  string(MAKE_C_IDENTIFIER "${compiler} ${flags}" key)
+  if(DEFINED ${prefix}_PROBED AND "${${prefix}_PROBED}" STREQUAL "${key}")
+    return()
+  endif()
+  message(STATUS "platdefs: probing the target of ${compiler} ${flags}")
+  set(facts "")
+  # A compiler that cannot compile the empty program describes nothing.
+  platdefs_target_compiles(works ${compiler} "${flags}" ${prefix}_works "int probe;")
+  if(NOT works)
+    message(FATAL_ERROR "platdefs: ${compiler} ${flags} does not compile C")
+  endif()
+
+  set(includes "#include <stddef.h>\n#include <stdint.h>\n")
+  foreach(entry "CHAR=char" "UNSIGNED_CHAR=unsigned char" "SHORT=short"
+                "UNSIGNED_SHORT=unsigned short" "INT=int" "UNSIGNED_INT=unsigned int"
+                "LONG=long" "UNSIGNED_LONG=unsigned long" "SIZE_T=size_t"
+                "LONG_LONG=long long" "UNSIGNED_LONG_LONG=unsigned long long"
+                "INTMAX=intmax_t" "PTRDIFF=ptrdiff_t" "INTPTR=intptr_t" "UINTPTR=uintptr_t")
+    string(REGEX REPLACE "=.*" "" fact "${entry}")
+    string(REGEX REPLACE "^[^=]*=" "" type "${entry}")
+    set(size 0)
+    foreach(candidate 1 2 4 8 16)
+      platdefs_target_compiles(fits ${compiler} "${flags}" ${prefix}_sizeof_${fact}
+        "${includes}typedef char probe[(sizeof(${type}) == ${candidate}) ? 1 : -1];")
+      if(fits)
+        set(size ${candidate})
+        break()
+      endif()
+    endforeach()
+    if(size EQUAL 0 AND NOT fact MATCHES "INTPTR")
+      message(FATAL_ERROR "platdefs: no size found for ${type} with ${compiler}")
+    endif()
+    set(${prefix}_SIZEOF_${fact} ${size} CACHE INTERNAL "")
+  endforeach()
+
+  foreach(macro INT8_MAX UINT8_MAX INT16_MAX UINT16_MAX INT32_MAX UINT32_MAX INT64_MAX UINT64_MAX)
+    platdefs_target_compiles(defined ${compiler} "${flags}" ${prefix}_${macro}
+      "${includes}#ifndef ${macro}\n#error missing\n#endif\nint probe;")
+    set(${prefix}_HAVE_${macro} ${defined} CACHE INTERNAL "")
+  endforeach()
+
+  foreach(entry "STDC_HEADERS=stdlib.h stdarg.h string.h float.h" "SYS_SELECT_H=sys/select.h"
+                "FLOATINGPOINT_H=floatingpoint.h" "IEEEFP_H=ieeefp.h" "NAN_H=nan.h"
+                "WINSOCK2_H=winsock2.h" "PTHREAD_H=pthread.h")
+    string(REGEX REPLACE "=.*" "" fact "${entry}")
+    string(REGEX REPLACE "^[^=]*=" "" headers "${entry}")
+    string(REPLACE " " ";" headers "${headers}")
+    set(source "")
+    foreach(h IN LISTS headers)
+      string(APPEND source "#include <${h}>\n")
+    endforeach()
+    platdefs_target_compiles(found ${compiler} "${flags}" ${prefix}_${fact} "${source}int probe;")
+    set(${prefix}_${fact} ${found} CACHE INTERNAL "")
+  endforeach()
+
+  set(keyword "")
+  foreach(candidate inline __inline__ __inline)
+    platdefs_target_compiles(accepted ${compiler} "${flags}" ${prefix}_inline_${candidate}
+      "static ${candidate} int one(void) { return 1; }\nint probe(void) { return one(); }")
+    if(accepted)
+      set(keyword ${candidate})
+      break()
+    endif()
+  endforeach()
+  set(${prefix}_C_INLINE "${keyword}" CACHE INTERNAL "")
+
+  set(braces_once 0)
+  set(braces_mutex 0)
+  if(${prefix}_PTHREAD_H)
+    foreach(entry "ONCE=pthread_once_t=PTHREAD_ONCE_INIT"
+                  "MUTEX=pthread_mutex_t=PTHREAD_MUTEX_INITIALIZER")
+      string(REPLACE "=" ";" entry "${entry}")
+      list(GET entry 0 what)
+      list(GET entry 1 type)
+      list(GET entry 2 init)
+      platdefs_target_compiles(plain ${compiler} "${flags}" ${prefix}_${what}_plain
+        "#include <pthread.h>\n${type} probe = ${init};")
+      platdefs_target_compiles(braced ${compiler} "${flags}" ${prefix}_${what}_braced
+        "#include <pthread.h>\n${type} probe = { ${init} };")
+      if(NOT plain AND braced)
+        string(TOLOWER ${what} lower)
+        set(braces_${lower} 1)
+      endif()
+    endforeach()
+  endif()
+  set(${prefix}_BRACES_ONCE ${braces_once} CACHE INTERNAL "")
+  set(${prefix}_BRACES_MUTEX ${braces_mutex} CACHE INTERNAL "")
+
+  # Machine stacks grow downwards on the architectures in use except PA-RISC,
+  # which the compiler names in its predefined macros.
+  platdefs_target_compiles(up ${compiler} "${flags}" ${prefix}_stack_up
+    "#if !defined(__hppa__) && !defined(__hppa)\n#error grows down\n#endif\nint probe;")
+  set(${prefix}_STACK_GROWS_UP ${up} CACHE INTERNAL "")
+  platdefs_target_compiles(win32 ${compiler} "${flags}" ${prefix}_win32
+    "#ifndef _WIN32\n#error not Win32\n#endif\nint probe;")
+  set(${prefix}_WIN32 ${win32} CACHE INTERNAL "")
+
+  set(${prefix}_PROBED "${key}" CACHE INTERNAL "Compiler and flags the facts belong to")
+endfunction()
+
+# The cache prefix of the facts of one target compiler and its flags.
+function(platdefs_probe_prefix out compiler flags)
+  string(MAKE_C_IDENTIFIER "${compiler} ${flags}" id)
+  set(${out} PLATDEFS_PROBE_${id} PARENT_SCOPE)
+endfunction()
+
 # platdefs_option_default(<out> <target> <option>): the option's default for
-# the target. Win32 keeps the interpreter's Win32 settings; the host gets the
-# same build options and POSIX threads where it has them.
+# the target. Win32 keeps the interpreter's Win32 settings; the host, or the
+# target of PLATDEFS_TARGET_C_COMPILER, gets the same build options and POSIX
+# threads where it has them.
 function(platdefs_option_default out target option)
+  set(have_pthread ${PLATDEFS_HOST_PTHREAD_H})
+  if(target STREQUAL "compiler")
+    platdefs_probe_prefix(p "${PLATDEFS_TARGET_C_COMPILER}" "${PLATDEFS_TARGET_C_FLAGS}")
+    set(have_pthread ${${p}_PTHREAD_H})
+  endif()
   set(value ON)
   if(option STREQUAL "PLATDEFS_USE_PTHREAD_THREADS")
-    if(target STREQUAL "win32" OR NOT PLATDEFS_HOST_PTHREAD_H)
+    if(target STREQUAL "win32" OR NOT have_pthread)
       set(value OFF)
     endif()
   elseif(option STREQUAL "PLATDEFS_USE_NULL_THREADS")
-    if(target STREQUAL "host" AND PLATDEFS_HOST_PTHREAD_H)
+    if(NOT target STREQUAL "win32" AND have_pthread)
       set(value OFF)
     endif()
   endif()
@@ -83,16 +222,29 @@ function(platdefs_bit out value)
   endif()
 endfunction()
 
-# platdefs_configure(<exe> TARGET host|win32 DISCOURAGED <bool> DEPRECATED <bool>
-#                    ELISP <bool> PTHREAD_THREADS <bool> NULL_THREADS <bool>)
+# platdefs_configure(<exe> TARGET host|win32|compiler [COMPILER <cc>] [FLAGS <flags>]
+#                    DISCOURAGED <bool> DEPRECATED <bool> ELISP <bool>
+#                    PTHREAD_THREADS <bool> NULL_THREADS <bool>)
 # Writes the configuration of one generator executable and puts it on the
-# executable's include path.
+# executable's include path. TARGET compiler describes the target of the C
+# compiler COMPILER (with FLAGS), found by compiling probes with it.
 function(platdefs_configure exe)
-  cmake_parse_arguments(C "" "TARGET;DISCOURAGED;DEPRECATED;ELISP;PTHREAD_THREADS;NULL_THREADS"
-                        "" ${ARGN})
-  if(NOT C_TARGET MATCHES "^(host|win32)$")
-    message(FATAL_ERROR "platdefs: target must be host or win32, not '${C_TARGET}'")
+  cmake_parse_arguments(C ""
+    "TARGET;COMPILER;FLAGS;DISCOURAGED;DEPRECATED;ELISP;PTHREAD_THREADS;NULL_THREADS" "" ${ARGN})
+  if(NOT C_TARGET MATCHES "^(host|win32|compiler)$")
+    message(FATAL_ERROR "platdefs: target must be host, win32 or compiler, not '${C_TARGET}'")
   endif()
+  if(C_TARGET STREQUAL "compiler" AND NOT C_COMPILER)
+    message(FATAL_ERROR "platdefs: a compiler target needs COMPILER")
+  endif()
+  set(PD_TARGET_FACTS 0)
+  foreach(fact CHAR UNSIGNED_CHAR SHORT UNSIGNED_SHORT INT UNSIGNED_INT LONG UNSIGNED_LONG SIZE_T
+               LONG_LONG UNSIGNED_LONG_LONG INTMAX PTRDIFF INTPTR UINTPTR)
+    set(PD_SIZEOF_${fact} 0)
+  endforeach()
+  set(PD_HAVE_INT64 0)
+  set(PD_HAVE_UINT64 0)
+  set(PD_STACK_GROWS_UP 0)
   if(C_PTHREAD_THREADS AND C_NULL_THREADS)
     message(FATAL_ERROR "platdefs: POSIX threads and one-thread threading exclude each other")
   endif()
@@ -114,6 +266,34 @@ function(platdefs_configure exe)
     set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT 0)
     set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER 0)
     set(PD_WIN32_IMPORTS 1)
+  elseif(C_TARGET STREQUAL "compiler")
+    platdefs_probe_prefix(p "${C_COMPILER}" "${C_FLAGS}")
+    platdefs_probe_target(${p} "${C_COMPILER}" "${C_FLAGS}")
+    foreach(macro INT8_MAX UINT8_MAX INT16_MAX UINT16_MAX INT32_MAX UINT32_MAX)
+      if(NOT ${p}_HAVE_${macro})
+        message(FATAL_ERROR "platdefs: the target of ${C_COMPILER} lacks ${macro}: "
+                            "it has no exact-width integer type of 8, 16 or 32 bits")
+      endif()
+    endforeach()
+    set(PD_WIN32 0)
+    set(PD_TARGET_FACTS 1)
+    foreach(fact CHAR UNSIGNED_CHAR SHORT UNSIGNED_SHORT INT UNSIGNED_INT LONG UNSIGNED_LONG
+                 SIZE_T LONG_LONG UNSIGNED_LONG_LONG INTMAX PTRDIFF INTPTR UINTPTR)
+      set(PD_SIZEOF_${fact} ${${p}_SIZEOF_${fact}})
+    endforeach()
+    set(PD_HAVE_INT64 ${${p}_HAVE_INT64_MAX})
+    set(PD_HAVE_UINT64 ${${p}_HAVE_UINT64_MAX})
+    set(PD_STACK_GROWS_UP ${${p}_STACK_GROWS_UP})
+    set(PD_HAVE_STDC_HEADERS ${${p}_STDC_HEADERS})
+    set(PD_HAVE_SYS_SELECT_H ${${p}_SYS_SELECT_H})
+    set(PD_HAVE_FLOATINGPOINT_H ${${p}_FLOATINGPOINT_H})
+    set(PD_HAVE_IEEEFP_H ${${p}_IEEEFP_H})
+    set(PD_HAVE_NAN_H ${${p}_NAN_H})
+    set(PD_HAVE_WINSOCK2_H ${${p}_WINSOCK2_H})
+    set(PD_C_INLINE "${${p}_C_INLINE}")
+    set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT ${${p}_BRACES_ONCE})
+    set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER ${${p}_BRACES_MUTEX})
+    set(PD_WIN32_IMPORTS ${${p}_WIN32})
   else()
     set(PD_WIN32 0)
     platdefs_bit(PD_HAVE_STDC_HEADERS "${PLATDEFS_HOST_STDC_HEADERS}")

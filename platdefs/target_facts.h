@@ -1,7 +1,8 @@
 // Sizes and names of the target's integer types and the direction of its
 // stack. For the build host the compiler answers; it compiles for the same
 // machine as the C compiler that will read the header (the flags, -m32
-// included, are shared), so its sizes are the C compiler's.
+// included, are shared), so its sizes are the C compiler's. For another
+// target the configure step found them with that target's C compiler.
 #pragma once
 
 #include "platdefs_config.h"
@@ -54,6 +55,41 @@ constexpr target_facts target = {
     .sizeof_intptr = 4,
     .sizeof_uintptr = 4,
     .stack_grows_up = 0,
+};
+
+#elif PLATDEFS_TARGET_FACTS
+
+// Another target, as its C compiler answered at configure time.
+constexpr target_facts target = {
+    .sizeof_char = PLATDEFS_SIZEOF_CHAR,
+    .sizeof_unsigned_char = PLATDEFS_SIZEOF_UNSIGNED_CHAR,
+    .sizeof_short = PLATDEFS_SIZEOF_SHORT,
+    .sizeof_unsigned_short = PLATDEFS_SIZEOF_UNSIGNED_SHORT,
+    .sizeof_long = PLATDEFS_SIZEOF_LONG,
+    .sizeof_unsigned_long = PLATDEFS_SIZEOF_UNSIGNED_LONG,
+    .sizeof_int = PLATDEFS_SIZEOF_INT,
+    .sizeof_unsigned_int = PLATDEFS_SIZEOF_UNSIGNED_INT,
+    .sizeof_size_t = PLATDEFS_SIZEOF_SIZE_T,
+    .sizeof_long_long = PLATDEFS_SIZEOF_LONG_LONG,
+    .sizeof_unsigned_long_long = PLATDEFS_SIZEOF_UNSIGNED_LONG_LONG,
+    .int8 = "int8_t",
+    .uint8 = "uint8_t",
+    .int16 = "int16_t",
+    .uint16 = "uint16_t",
+    .int32 = "int32_t",
+    .uint32 = "uint32_t",
+    .intmax = "intmax_t",
+    .uintmax = "uintmax_t",
+    .sizeof_intmax = PLATDEFS_SIZEOF_INTMAX,
+    .have_int64 = PLATDEFS_HAVE_INT64,
+    .have_uint64 = PLATDEFS_HAVE_UINT64,
+    .int64 = PLATDEFS_HAVE_INT64 ? "int64_t" : "intmax_t",
+    .uint64 = PLATDEFS_HAVE_UINT64 ? "uint64_t" : "uintmax_t",
+    .ptrdiff = "ptrdiff_t",
+    .sizeof_ptrdiff = PLATDEFS_SIZEOF_PTRDIFF,
+    .sizeof_intptr = PLATDEFS_SIZEOF_INTPTR,
+    .sizeof_uintptr = PLATDEFS_SIZEOF_UINTPTR,
+    .stack_grows_up = PLATDEFS_STACK_GROWS_UP,
 };
 
 #else

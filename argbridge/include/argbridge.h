@@ -5,7 +5,15 @@
  * 32-bit build they have the fixed layout that existing hosts fill (checked
  * at compile time at the end of this file); elsewhere the same declarations
  * give the natural layout of the platform. Bytes the library never reads are
- * named host_reserved_*: a host may keep anything there. */
+ * named host_reserved_*: a host may keep anything there.
+ *
+ * The fixed layout is that of i386 hosts, and it is the same on every 32-bit
+ * ABI the kit builds for, 32-bit ARM (EABI, hard float) included: no member
+ * is wider than 4 bytes there (long and pointers are 4 bytes, the 64-bit
+ * integers that the ARM EABI aligns to 8 bytes, unlike i386, appear in no
+ * record), so no member and no record is aligned to more than 4 bytes. The
+ * assertions below hold that, on big-endian 32-bit machines too; the
+ * members' values are in the machine's own byte order. */
 #ifndef ARGBRIDGE_H
 #define ARGBRIDGE_H
 
@@ -83,8 +91,10 @@ ARGBRIDGE_API void export_options_to_halvo(const option_set *options);
 #if UINTPTR_MAX == 0xffffffffu
 #ifdef __cplusplus
 #define ARGBRIDGE_STATIC_ASSERT static_assert
+#define ARGBRIDGE_ALIGNOF alignof
 #else
 #define ARGBRIDGE_STATIC_ASSERT _Static_assert
+#define ARGBRIDGE_ALIGNOF _Alignof
 #endif
 ARGBRIDGE_STATIC_ASSERT(sizeof(long) == 4, "long is 32 bits wide");
 ARGBRIDGE_STATIC_ASSERT(offsetof(option_set, descriptors) == 68, "descriptors");
@@ -99,7 +109,12 @@ ARGBRIDGE_STATIC_ASSERT(offsetof(option_desc, stacked_args) == 28, "stacked_args
 ARGBRIDGE_STATIC_ASSERT(offsetof(option_desc, name) == 52, "name");
 ARGBRIDGE_STATIC_ASSERT(offsetof(stacked_arg_list, entry_count) == 0, "entry_count");
 ARGBRIDGE_STATIC_ASSERT(offsetof(stacked_arg_list, entries) == 8, "entries");
+ARGBRIDGE_STATIC_ASSERT(sizeof(option_set) == 108, "option_set size");
+ARGBRIDGE_STATIC_ASSERT(ARGBRIDGE_ALIGNOF(option_desc) == 4 && ARGBRIDGE_ALIGNOF(option_set) == 4 &&
+                            ARGBRIDGE_ALIGNOF(stacked_arg_list) == 4,
+                        "records aligned to 4 bytes, as on i386");
 #undef ARGBRIDGE_STATIC_ASSERT
+#undef ARGBRIDGE_ALIGNOF
 #endif
 
 #endif

@@ -1,9 +1,11 @@
 // platdefs: the Win32 header byte for byte, host headers that a C compiler
 // accepts and whose claims hold, and the program's behaviour as a command.
+#include "platdefs_targets.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -56,14 +58,16 @@ long defined_value(const std::string &header, const std::string &name) {
   return std::strtol(header.c_str() + at + key.size(), nullptr, 10);
 }
 
-// Compiles the probe against a header with the C compiler and flags of this
-// build (so the 32-bit build checks 32-bit sizes). Returns the diagnostics
-// and sets ok.
-std::string compile_probe(const std::string &header, bool expect_deprecated, bool &ok) {
+// Compiles the probe against a header with a C compiler, by default the one
+// of this build with its flags (so the 32-bit build checks 32-bit sizes).
+// Returns the diagnostics and sets ok.
+std::string compile_probe(const std::string &header, bool expect_deprecated, bool &ok,
+                          const std::string &compiler = KIT_C_COMPILER,
+                          const std::string &compiler_flags = KIT_C_FLAGS) {
   std::string dir = kit_test::make_temp_dir();
   write_file(dir + "/vxrconfig.h", header);
-  std::vector<std::string> argv = {KIT_C_COMPILER};
-  std::istringstream flags(KIT_C_FLAGS);
+  std::vector<std::string> argv = {compiler};
+  std::istringstream flags(compiler_flags);
   for (std::string flag; flags >> flag;)
     argv.push_back(flag);
   for (const char *arg :
@@ -73,7 +77,7 @@ std::string compile_probe(const std::string &header, bool expect_deprecated, boo
   argv.push_back("-I" + dir);
   argv.push_back(PLATDEFS_PROBE);
   const char *path = std::getenv("PATH");
-  auto r = run_program({.program = KIT_C_COMPILER,
+  auto r = run_program({.program = compiler,
                         .argv = argv,
                         .env = {std::string("PATH=") + (path ? path : "/usr/bin:/bin")}});
   kit_test::remove_tree(dir);
@@ -250,4 +254,89 @@ TEST(Platdefs, WriteErrorsEndWithAMessageAndStatusOne) {
       EXPECT_EQ(r.err, std::string("gen/platdefs: write error: ") + std::strerror(c.error) + "\n");
     }
   }
+}
+
+// Headers for other targets, written by a native platdefs from what their C
+// compilers answered at configure time.
+
+std::vector<platdefs_target_variant> target_variants() {
+  std::vector<platdefs_target_variant> variants;
+  for (const auto &v : platdefs_target_variants)
+    if (v.name)
+      variants.push_back(v);
+  return variants;
+}
+
+void PrintTo(const platdefs_target_variant &variant, std::ostream *out) {
+  *out << variant.name;
+}
+
+class PlatdefsTargetHeader : public testing::TestWithParam<platdefs_target_variant> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlatdefsTargetHeader);
+
+TEST_P(PlatdefsTargetHeader, CompilesWithTheTargetCompilerAndItsClaimsHold) {
+  auto r = run(GetParam().program);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.err, "");
+  bool ok = false;
+  std::string diagnostics = compile_probe(r.out, true, ok, GetParam().compiler, "");
+  EXPECT_TRUE(ok) << diagnostics;
+}
+
+// What is known of each ABI, independently of any probe.
+TEST_P(PlatdefsTargetHeader, DescribesTheKnownABI) {
+  struct {
+    const char *name;
+    long long_size, pointer_size, stack_grows_up, win32;
+  } abis[] = {
+      {"s390x-linux-gnu", 8, 8, 0, 0},     {"aarch64-linux-gnu", 8, 8, 0, 0},
+      {"arm-linux-gnueabihf", 4, 4, 0, 0}, {"powerpc-linux-gnu", 4, 4, 0, 0},
+      {"hppa-linux-gnu", 4, 4, 1, 0},      {"i686-w64-mingw32", 4, 4, 0, 1},
+  };
+  auto header = run(GetParam().program).out;
+  for (auto &abi : abis) {
+    if (std::string(abi.name) != GetParam().name)
+      continue;
+    EXPECT_EQ(defined_value(header, "VXR_SIZEOF_LONG"), abi.long_size);
+    EXPECT_EQ(defined_value(header, "VXR_SIZEOF_SIZE_T"), abi.pointer_size);
+    EXPECT_EQ(defined_value(header, "VXR_SIZEOF_INTPTR_T"), abi.pointer_size);
+    EXPECT_EQ(defined_value(header, "VXR_SIZEOF_LONG_LONG"), 8);
+    EXPECT_EQ(defined_value(header, "VXR_STACK_GROWS_UP"), abi.stack_grows_up);
+    EXPECT_EQ(header.find("# define QT_IMPORT 1\n") != std::string::npos, abi.win32 == 1);
+    return;
+  }
+  ADD_FAILURE() << "no known ABI for " << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, PlatdefsTargetHeader, testing::ValuesIn(target_variants()),
+                         [](const auto &info) {
+                           std::string name = info.param.name;
+                           for (char &c : name)
+                             if (!isalnum(static_cast<unsigned char>(c)))
+                               c = '_';
+                           return name;
+                         });
+
+// The fixed Win32 table against the Win32 compiler: the same sizes and types.
+TEST(PlatdefsTarget, TheWin32CompilerAgreesWithTheFixedTable) {
+  const platdefs_target_variant *mingw = nullptr;
+  for (const auto &v : platdefs_target_variants)
+    if (v.name && std::string(v.name) == "i686-w64-mingw32")
+      mingw = &v;
+  if (!mingw)
+    GTEST_SKIP() << "no generator for i686-w64-mingw32 in this build (a native build makes one "
+                    "when i686-w64-mingw32-gcc is installed)";
+  auto size_and_type_lines = [](const std::string &header) {
+    std::vector<std::string> lines;
+    for (auto &line : split_lines(header))
+      if (line.rfind("#define VXR_SIZEOF_", 0) == 0 || line.rfind("#define VXR_HAVE_T_", 0) == 0 ||
+          line.rfind("typedef ", 0) == 0)
+        lines.push_back(line);
+    return lines;
+  };
+  auto r = run(mingw->program);
+  ASSERT_EQ(r.status, 0);
+  auto lines = size_and_type_lines(r.out);
+  EXPECT_EQ(lines.size(), 31u);
+  EXPECT_EQ(lines, size_and_type_lines(golden));
 }

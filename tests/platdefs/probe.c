@@ -45,8 +45,12 @@ _Static_assert(VXR_SIZEOF_VXR_T_PTRDIFF == sizeof(ptrdiff_t), "ptrdiff_t");
 _Static_assert(VXR_SIZEOF_INTPTR_T == sizeof(intptr_t), "intptr_t");
 _Static_assert(VXR_SIZEOF_UINTPTR_T == sizeof(uintptr_t), "uintptr_t");
 
-#if (defined(__x86_64__) || defined(__i386__)) && VXR_STACK_GROWS_UP != 0
-#error "the x86 stack grows down"
+#if defined(__hppa__) || defined(__hppa)
+#if VXR_STACK_GROWS_UP != 1
+#error "the PA-RISC stack grows up"
+#endif
+#elif VXR_STACK_GROWS_UP != 0
+#error "this machine's stack grows down"
 #endif
 
 /* The header-presence switches say what this compiler finds. */
@@ -73,10 +77,15 @@ _Static_assert(VXR_SIZEOF_UINTPTR_T == sizeof(uintptr_t), "uintptr_t");
 #error "two threading models"
 #endif
 
-/* Not a Win32 platform: no import macros. */
-#if defined(__REGEX_IMPORT__) || defined(__CRYPT_IMPORT__) || defined(__READLINE_IMPORT__) ||      \
+/* The import macros on Win32 platforms, and only there. */
+#ifdef _WIN32
+#if !defined(__REGEX_IMPORT__) || !defined(__CRYPT_IMPORT__) || !defined(__READLINE_IMPORT__) ||   \
+    !defined(QT_IMPORT)
+#error "a Win32 platform without the import macros"
+#endif
+#elif defined(__REGEX_IMPORT__) || defined(__CRYPT_IMPORT__) || defined(__READLINE_IMPORT__) ||    \
     defined(QT_IMPORT)
-#error "Win32 import macros on a host that is not Win32"
+#error "Win32 import macros on a platform that is not Win32"
 #endif
 
 #if EXPECT_DEPRECATED

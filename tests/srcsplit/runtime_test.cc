@@ -120,6 +120,9 @@ TEST(InputRuntime, BufferThatCannotGrowIsFatal) {
 #ifdef KIT_ASAN
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
+  if (kit_test::emulated())
+    GTEST_SKIP() << "under qemu-user the address-space limit binds the emulator, whose memory "
+                    "is not the program's";
   // Output before the long comment stays written.
   std::string input = "a\n/*" + std::string(48 << 20, 'x');
   auto r = kit_test::run_program({.program = kit_test::program_path("srcsplit"),

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #include "run_program.h"
 
@@ -30,7 +31,12 @@ protected:
     ASSERT_EQ(tcsetattr(slave, TCSANOW, &mode), 0);
     eof_char = (char)mode.c_cc[VEOF];
 
-    std::string program = kit_test::program_path("srcsplit");
+    kit_test::exec_line line =
+        kit_test::command_for(kit_test::program_path("srcsplit"), {"srcsplit"});
+    std::vector<char *> argv;
+    for (auto &word : line.argv)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
     child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -40,9 +46,8 @@ protected:
       dup2(null, 2);
       close(master);
       close(slave);
-      char *argv[] = {(char *)"srcsplit", nullptr};
       char *envp[] = {nullptr};
-      execve(program.c_str(), argv, envp);
+      execve(line.path.c_str(), argv.data(), envp);
       _exit(127);
     }
     close(slave);

@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include "emulator.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,12 +32,65 @@ void move_fd(int from, int to) {
   close(from);
 }
 
+// The part of an ELF header that says which machine runs the file: class,
+// byte order and e_machine. Empty when the file is not ELF.
+std::string elf_machine(const char *path) {
+  unsigned char header[20];
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return {};
+  ssize_t n = read(fd, header, sizeof header);
+  close(fd);
+  if (n != ssize_t(sizeof header) || memcmp(header, "\177ELF", 4) != 0)
+    return {};
+  return std::string(reinterpret_cast<char *>(header) + 4, 2) +
+         std::string(reinterpret_cast<char *>(header) + 18, 2);
+}
+
+// Whether the program is built for the machine this test binary runs on
+// under the emulator. Under qemu-user /proc/self/exe is the emulated binary.
+bool needs_emulator(const std::string &program) {
+  static const std::string own = elf_machine("/proc/self/exe");
+  return !own.empty() && elf_machine(program.c_str()) == own;
+}
+
+// qemu-user reports a fatal signal of the program it runs on standard error
+// ("qemu: uncaught target signal 6 (Aborted) - core dumped") before it dies
+// of the same signal; the line is the emulator's, not the program's.
+void drop_emulator_signal_report(std::string &err) {
+  const std::string report = "qemu: uncaught target signal ";
+  size_t at = err.rfind(report);
+  if (at != std::string::npos && (at == 0 || err[at - 1] == '\n') &&
+      err.find('\n', at) == err.size() - 1)
+    err.erase(at);
+}
+
 } // namespace
 
+bool emulated() {
+  return kit_emulator_words[0] != nullptr;
+}
+
+exec_line command_for(const std::string &program, const std::vector<std::string> &argv) {
+  exec_line line{program, argv};
+  if (line.argv.empty())
+    line.argv.push_back(program);
+  if (!emulated() || !needs_emulator(program))
+    return line;
+  // qemu-user's -0 sets the program's argv[0]; the path follows the options.
+  std::vector<std::string> words;
+  for (const char *const *w = kit_emulator_words; *w; ++w)
+    words.push_back(*w);
+  line.path = words[0];
+  words.insert(words.end(), {"-0", line.argv[0], program});
+  words.insert(words.end(), line.argv.begin() + 1, line.argv.end());
+  line.argv = std::move(words);
+  return line;
+}
+
 run_result run_program(const run_request &request) {
-  std::vector<std::string> args = request.argv;
-  if (args.empty())
-    args.push_back(request.program);
+  exec_line line = command_for(request.program, request.argv);
+  std::vector<std::string> &args = line.argv;
   std::vector<char *> argv;
   for (auto &a : args)
     argv.push_back(a.data());
@@ -89,7 +144,7 @@ run_result run_program(const run_request &request) {
     signal(SIGPIPE, SIG_DFL);
     if (request.in_child)
       request.in_child();
-    execve(request.program.c_str(), argv.data(), envp.data());
+    execve(line.path.c_str(), argv.data(), envp.data());
     child_fail("execve");
   }
 
@@ -156,11 +211,15 @@ run_result run_program(const run_request &request) {
     result.status = WEXITSTATUS(wstatus);
   } else if (WIFSIGNALED(wstatus)) {
     result.signal = WTERMSIG(wstatus);
+    if (line.path != request.program)
+      drop_emulator_signal_report(result.err);
   }
   return result;
 }
 
-std::string program_path(const std::string &name) { return std::string(KIT_BIN_DIR) + "/" + name; }
+std::string program_path(const std::string &name) {
+  return std::string(KIT_BIN_DIR) + "/" + name;
+}
 
 std::string make_temp_dir() {
   const char *base = getenv("TMPDIR");
@@ -174,9 +233,8 @@ void remove_tree(const std::string &path) {
   if (path.empty())
     return;
   nftw(
-      path.c_str(),
-      [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); }, 16,
-      FTW_DEPTH | FTW_PHYS);
+      path.c_str(), [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); },
+      16, FTW_DEPTH | FTW_PHYS);
 }
 
 } // namespace kit_test

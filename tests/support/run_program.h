@@ -15,24 +15,38 @@ enum class stdout_mode {
 };
 
 struct run_request {
-  std::string program;                      // path of the executable
-  std::vector<std::string> argv;            // argv[0] included; empty means {program}
-  std::string input;                        // bytes fed to standard input
-  std::optional<std::string> stdin_path;    // open this path as standard input instead
+  std::string program;                   // path of the executable
+  std::vector<std::string> argv;         // argv[0] included; empty means {program}
+  std::string input;                     // bytes fed to standard input
+  std::optional<std::string> stdin_path; // open this path as standard input instead
   stdout_mode out = stdout_mode::pipe;
-  std::vector<std::string> env;             // the whole environment; empty by default
-  std::optional<std::string> cwd;           // working directory of the child
-  std::function<void()> in_child;           // runs in the child just before exec
+  std::vector<std::string> env;   // the whole environment; empty by default
+  std::optional<std::string> cwd; // working directory of the child
+  std::function<void()> in_child; // runs in the child just before exec
 };
 
 struct run_result {
-  int status = -1;  // exit status, or -1 when killed by a signal
-  int signal = 0;   // the terminating signal, or 0
-  std::string out;  // standard output bytes (stdout_mode::pipe only)
-  std::string err;  // standard error bytes
+  int status = -1; // exit status, or -1 when killed by a signal
+  int signal = 0;  // the terminating signal, or 0
+  std::string out; // standard output bytes (stdout_mode::pipe only)
+  std::string err; // standard error bytes
 };
 
+// Starts the program and waits for it. In a cross build, a program built
+// for the target (an ELF file for the same machine as this test) is started
+// through the emulator, with the argv[0] asked for; others run directly.
 run_result run_program(const run_request &request);
+
+// What run_program passes to execve: the path to start and the whole argv.
+// For tests that start programs themselves.
+struct exec_line {
+  std::string path;
+  std::vector<std::string> argv;
+};
+exec_line command_for(const std::string &program, const std::vector<std::string> &argv);
+
+// True in a cross build, whose test programs run under an emulator.
+bool emulated();
 
 // Path of a program built by this tree (build/bin/<name>).
 std::string program_path(const std::string &name);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using kit_test::run_program;
 using kit_test::run_request;
 using kit_test::stdout_mode;
@@ -53,4 +55,37 @@ TEST(RunProgram, ReportsSignals) {
   auto r = run_program(shell("kill -TERM $$"));
   EXPECT_EQ(r.status, -1);
   EXPECT_EQ(r.signal, 15);
+}
+
+// A program of this build: natively it is started directly, in a cross
+// build through the emulator; either way it sees the argv asked for.
+TEST(RunProgram, ProgramsOfTheBuildGetTheirArgvAsGiven) {
+  auto r = run_program({.program = KIT_TEST_ECHO_PROGRAM, .argv = {"/any/name", "a b", "", "-0"}});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.out, "/any/name\na b\n\n-0\n");
+  auto plain = run_program({.program = KIT_TEST_ECHO_PROGRAM});
+  EXPECT_EQ(plain.out, std::string(KIT_TEST_ECHO_PROGRAM) + "\n");
+}
+
+TEST(RunProgram, ProgramsOfTheBuildReportTheirSignalsAndOnlyTheirOutput) {
+  // With "abort" the program aborts after writing its arguments.
+  auto r = run_program({.program = KIT_TEST_ECHO_PROGRAM, .argv = {"echo", "abort"}});
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.signal, SIGABRT);
+  EXPECT_EQ(r.out, "echo\nabort\n");
+  EXPECT_EQ(r.err, "aborting\n");
+}
+
+TEST(RunProgram, OnlyProgramsOfTheBuildGoThroughTheEmulator) {
+  auto host = kit_test::command_for("/bin/sh", {"sh", "-c", ":"});
+  EXPECT_EQ(host.path, "/bin/sh");
+  EXPECT_EQ(host.argv, (std::vector<std::string>{"sh", "-c", ":"}));
+  auto built = kit_test::command_for(KIT_TEST_ECHO_PROGRAM, {"echo"});
+  if (kit_test::emulated()) {
+    EXPECT_NE(built.path, KIT_TEST_ECHO_PROGRAM);
+    EXPECT_EQ(built.argv.back(), KIT_TEST_ECHO_PROGRAM);
+  } else {
+    EXPECT_EQ(built.path, KIT_TEST_ECHO_PROGRAM);
+    EXPECT_EQ(built.argv, std::vector<std::string>{"echo"});
+  }
 }

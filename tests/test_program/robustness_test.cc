@@ -1,7 +1,9 @@
 // Any byte string is a word: long words, control and high bytes, empty
 // words; the standard-output states at exit; an exhausted heap or stack.
+#include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -211,6 +213,10 @@ TEST(Exhaustion, DeepNestingEndsAsMemoryExhausted) {
   };
   for (const auto &v : {variant{0, 100000, 1000}, variant{160 << 10, 10000, 50}}) {
     SCOPED_TRACE(testing::Message() << "stack limit " << v.stack_limit);
+    // qemu-user lays out the emulated program's stack itself, not as the
+    // system does under a stack limit; only the inherited limit means the same.
+    if (v.stack_limit != 0 && kit_test::emulated())
+      continue;
     auto limited = [&v](std::vector<std::string> words) {
       auto request = test_request(words);
       if (v.stack_limit != 0)
@@ -274,6 +280,9 @@ TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
   // Each control byte quotes to four, so the rendering needs a 512 KiB
   // buffer that the limit leaves no room for. The same words without a
   // diagnostic show that the program itself fits.
+  if (kit_test::emulated())
+    GTEST_SKIP() << "under qemu-user the address-space limit binds the emulator, whose memory "
+                    "is not the program's";
   std::string word(longest_word, '\x01');
   rlim_t limit = tight_limit(test_request({word, "=", "1"}), 1);
   ASSERT_NE(limit, 0u);
@@ -291,6 +300,9 @@ TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
 #ifdef KIT_SANITIZED_PROGRAMS
   GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
 #endif
+  if (kit_test::emulated())
+    GTEST_SKIP() << "under qemu-user the address-space limit binds the emulator, whose memory "
+                    "is not the program's";
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root to set the supplementary groups and ids";
   long most = sysconf(_SC_NGROUPS_MAX);
@@ -301,10 +313,20 @@ TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
   std::vector<gid_t> groups;
   for (gid_t g = 0; g < 65536; ++g)
     groups.push_back(100000 + g);
+  // The program runs as another user, who may not be able to enter the build
+  // tree (a checkout under a 0700 folder): it runs from a copy in the
+  // fixture's folder, which that user can reach.
+  std::ifstream built(kit_test::program_path("test"), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << built.rdbuf();
+  ASSERT_GT(bytes.str().size(), 0u);
+  make_file("test", bytes.str(), 0755);
+  std::string program = path("test");
   // "-r" with differing ids on a file of another owner and group searches
   // the 256 KiB group list; "-e" on it does not.
-  auto as_other = [&groups](std::vector<std::string> words) {
+  auto as_other = [&groups, &program](std::vector<std::string> words) {
     auto request = test_request(words);
+    request.program = program;
     request.in_child = [&groups] {
       if (setgroups(groups.size(), groups.data()) != 0 || setresgid(0, 1001, 1001) != 0 ||
           setresuid(1000, 1001, 1001) != 0)

@@ -57,8 +57,10 @@ TEST(AllocDeathTest, StatusFollowsFailureExitStatus) {
 }
 
 TEST(AllocDeathTest, ZeroFailureStatusAborts) {
+  // Under qemu-user the emulator adds its own line about the signal.
   EXPECT_EXIT((start_like_the_program(), failure_exit_status = 0, die_out_of_memory()),
-              testing::KilledBySignal(SIGABRT), exhausted);
+              testing::KilledBySignal(SIGABRT),
+              "(^|\n)\\./test: memory exhausted\n(qemu: uncaught target signal 6 [^\n]*\n)?$");
 }
 
 TEST(AllocDeathTest, GrowthBeyondHalfTheAddressSpaceEndsTheProcess) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "diagnostics.h"
+#include "fresh_copy.h"
 #include "locale_selection.h"
 #include "quote.h"
 
@@ -83,12 +84,14 @@ void vector_growth_keeps_the_static_storage() {
 }
 
 TEST_F(QuoteSlots, SlotZeroMovesToTheHeapPast255Bytes) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (kit_test::ran_in_fresh_copy())
+    return;
   EXPECT_EXIT(slot_zero_moves_to_the_heap_past_255_bytes(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QuoteSlots, VectorGrowthKeepsTheStaticStorage) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (kit_test::ran_in_fresh_copy())
+    return;
   EXPECT_EXIT(vector_growth_keeps_the_static_storage(), testing::ExitedWithCode(0), "");
 }
 
@@ -217,7 +220,8 @@ TEST_F(QuoteSlots, EveryEntryPointLeavesErrnoAlone) {
 }
 
 TEST_F(QuoteSlots, FirstPrintableTestSelectsTheLocaleWithoutChangingErrno) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (kit_test::ran_in_fresh_copy())
+    return;
   // A fresh copy of the program, where no locale has been selected yet.
   EXPECT_EXIT(
       {

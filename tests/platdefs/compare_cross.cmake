@@ -1,0 +1,34 @@
+# cmake -DSOURCE_DIR=... -DWORK_DIR=... -DTOOLCHAIN=... -DOPTIONS=... -DNATIVE=... -P compare_cross.cmake
+# Builds platdefs with the toolchain (tests/platdefs/cross_build), runs it
+# under the toolchain's emulator and checks that its header is byte for byte
+# the one the native generator NATIVE writes for that target.
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -G Ninja -S ${SOURCE_DIR}/tests/platdefs/cross_build -B ${WORK_DIR}
+          -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
+          -DKIT_SOURCE_DIR=${SOURCE_DIR} "-DPLATDEFS_OPTIONS=${OPTIONS}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "configuring the cross-built platdefs failed:\n${log}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "building the cross-built platdefs failed:\n${log}")
+endif()
+file(READ ${WORK_DIR}/emulator.txt emulator)
+execute_process(COMMAND ${emulator} ${WORK_DIR}/platdefs
+                RESULT_VARIABLE status OUTPUT_FILE ${WORK_DIR}/emulated.h ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the cross-built platdefs failed under ${emulator}: ${status} ${err}")
+endif()
+execute_process(COMMAND ${NATIVE} RESULT_VARIABLE status OUTPUT_FILE ${WORK_DIR}/native.h)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NATIVE} failed: ${status}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/emulated.h ${WORK_DIR}/native.h
+                RESULT_VARIABLE differ)
+if(differ)
+  message(FATAL_ERROR "the headers differ: ${WORK_DIR}/emulated.h (cross-built, emulated) "
+                      "and ${WORK_DIR}/native.h (native, from the target compiler's probes)")
+endif()
+message(STATUS "identical: ${WORK_DIR}/native.h")
