@@ -16,12 +16,11 @@
 #include <string>
 #include <vector>
 
-// The program itself, with its URL taken from here.
-static const char *bench_url = "";
-#define DEBUG_URL bench_url
-#define main debug_main
-#include "main.cc"
-#undef main
+#include <mirvo.h>
+
+#include "dump.h"
+#include "trace.h"
+#include "transfer.h"
 
 namespace {
 
@@ -236,9 +235,8 @@ int main(int argc, char **argv) {
   int null_fd = open("/dev/null", O_WRONLY);
   dup2(null_fd, 2);
   dup2(null_fd, 1);
-  bench_url = url.c_str();
   double t0 = now();
-  int status = debug_main();
+  int status = debug_transfer(url.c_str());
   double t_program = now() - t0;
 
   // 3. The same transfer traced with the plain dump; standard error gets a

@@ -227,7 +227,7 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
   EXPECT_NE(none.err.find(" failed: Connection refused\n"), std::string::npos);
   kit_test::run_result scheme = run_debug("ftp://127.0.0.1/");
   EXPECT_EQ(scheme.status, 1);
-  EXPECT_EQ(scheme.err, "== Info: Stopped: scheme \"ftp\" not supported, only http\n");
+  EXPECT_EQ(scheme.err, "== Info: Stopped: scheme \"ftp\" not supported, only http and https\n");
 }
 
 TEST(Program, BodyThatCannotBeWrittenFails) {
