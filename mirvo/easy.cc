@@ -96,6 +96,8 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
       info(h, "Stopped: %s; the body may be cut short\n", error);
       return MIRVOE_PARTIAL;
     }
+    if (status == NET_CLOSED && c->secure)
+      info(h, "The server ended TLS with close_notify\n");
     if (status == NET_CLOSED || status == NET_CUT) {
       http_parse_close(p, &event);
       if (event.kind == HTTP_DONE) {
