@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include "run_program.h"
 
@@ -100,7 +101,11 @@ bool make_test_pki(test_pki *pki) {
   bool ok = make(&ca, "kit test authority", nullptr, nullptr, -day, 30 * day) &&
             make(&other, "kit untrusted authority", nullptr, nullptr, -day, 30 * day);
   pki->ca = pki->dir + "/ca.pem";
-  ok = ok && write_pem(ca, pki->ca, "") &&
+  pki->ca_dir = pki->dir + "/cadir";
+  char hashed[32];
+  snprintf(hashed, sizeof hashed, "/%08lx.0", ok ? X509_subject_name_hash(ca.cert) : 0ul);
+  ok = ok && write_pem(ca, pki->ca, "") && mkdir(pki->ca_dir.c_str(), 0700) == 0 &&
+       write_pem(ca, pki->ca_dir + hashed, "") &&
        server_cert(pki, &pki->good, "good", good, &ca, -day, 30 * day) &&
        server_cert(pki, &pki->wrong_name, "wrong_name", "DNS:other.invalid", &ca, -day, 30 * day) &&
        server_cert(pki, &pki->expired, "expired", good, &ca, -30 * day, -day) &&

@@ -12,6 +12,7 @@ struct cert_pair {
 struct test_pki {
   std::string dir;
   std::string ca;          // the trusted authority's certificate
+  std::string ca_dir;      // a directory holding it under its hashed name
   cert_pair good;          // for localhost and 127.0.0.1, from the authority
   cert_pair wrong_name;    // for other.invalid only
   cert_pair expired;       // good names, validity over a day ago
