@@ -1,9 +1,11 @@
 // Tracing a 64 MB body over loopback, and the dump alone on the same
 // blocks, against a plain form of the same format that writes one byte at a
-// time with a formatted print. Checks that both write identical bytes.
+// time with a formatted print. Checks that both write identical bytes. Then
+// the same body traced over TLS against plain HTTP.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -113,6 +115,72 @@ void serve(int listen_fd, const std::string *response, int count) {
   }
 }
 
+// The same, inside TLS, once.
+void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx) {
+  int fd = accept(listen_fd, nullptr, nullptr);
+  if (fd < 0)
+    return;
+  SSL *ssl = SSL_new(ctx);
+  SSL_set_fd(ssl, fd);
+  if (SSL_accept(ssl) == 1) {
+    char buf[4096];
+    std::string request;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      int n = SSL_read(ssl, buf, sizeof buf);
+      if (n <= 0)
+        break;
+      request.append(buf, (size_t)n);
+    }
+    size_t sent = 0;
+    while (sent < response->size()) {
+      size_t n = 0;
+      if (SSL_write_ex(ssl, response->data() + sent, response->size() - sent, &n) != 1)
+        break;
+      sent += n;
+    }
+    char c;
+    SSL_read(ssl, &c, 1); // until the client's close_notify or close
+  }
+  SSL_free(ssl);
+  close(fd);
+}
+
+int listen_loopback(int *port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a;
+  memset(&a, 0, sizeof a);
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t alen = sizeof a;
+  if (bind(fd, (sockaddr *)&a, sizeof a) != 0 || listen(fd, 4) != 0 ||
+      getsockname(fd, (sockaddr *)&a, &alen) != 0) {
+    perror("listen");
+    exit(1);
+  }
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+// A server certificate for 127.0.0.1, made with the openssl command in a
+// fresh directory; its own trust anchor.
+std::string make_certificate(std::string *key) {
+  char dir[] = "/tmp/debug_bench.XXXXXX";
+  if (!mkdtemp(dir)) {
+    perror("mkdtemp");
+    exit(1);
+  }
+  std::string cert = std::string(dir) + "/cert.pem";
+  *key = std::string(dir) + "/key.pem";
+  std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes "
+                        "-days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                        *key + " -out " + cert + " 2>/dev/null";
+  if (system(command.c_str()) != 0) {
+    fprintf(stderr, "openssl req failed\n");
+    exit(1);
+  }
+  return cert;
+}
+
 struct block {
   mirvo_infotype type;
   std::string bytes;
@@ -149,8 +217,10 @@ int switchable_trace(MIRVO *, mirvo_infotype type, char *data, size_t size, void
   return 0;
 }
 
-double transfer(const char *url, mirvo_debug_callback cb, void *cb_data) {
+double transfer(const char *url, mirvo_debug_callback cb, void *cb_data, const char *ca = nullptr) {
   MIRVO *h = mirvo_easy_init();
+  if (ca)
+    mirvo_easy_setopt(h, MIRVOOPT_CAINFO, ca);
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, cb);
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, cb_data);
   mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
@@ -204,19 +274,10 @@ int main(int argc, char **argv) {
   std::string response =
       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body;
 
-  int lfd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a;
-  memset(&a, 0, sizeof a);
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t alen = sizeof a;
-  if (bind(lfd, (sockaddr *)&a, sizeof a) != 0 || listen(lfd, 4) != 0 ||
-      getsockname(lfd, (sockaddr *)&a, &alen) != 0) {
-    perror("listen");
-    return 1;
-  }
-  std::string url = "127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/big";
-  std::thread server(serve, lfd, &response, 4);
+  int port;
+  int lfd = listen_loopback(&port);
+  std::string url = "127.0.0.1:" + std::to_string(port) + "/big";
+  std::thread server(serve, lfd, &response, 5);
 
   // 1. The blocks as the library hands them over.
   std::vector<block> blocks;
@@ -250,12 +311,35 @@ int main(int argc, char **argv) {
   double t_fast_buffered = transfer(url.c_str(), switchable_trace, &config);
   fflush(stderr);
   setvbuf(stderr, nullptr, _IONBF, 0);
+
+  // 4. Over TLS against plain HTTP, both traced by the program's callback
+  // on its unbuffered standard error.
+  std::string key, cert = make_certificate(&key);
+  SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+  if (SSL_CTX_use_certificate_file(ctx, cert.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ctx, key.c_str(), SSL_FILETYPE_PEM) != 1) {
+    fprintf(stdout, "server certificate not usable\n");
+    return 1;
+  }
+  int tls_port;
+  int tls_fd = listen_loopback(&tls_port);
+  std::thread tls_server(serve_tls, tls_fd, &response, ctx);
+  std::string tls_url = "https://127.0.0.1:" + std::to_string(tls_port) + "/big";
+  double t_plain_http = transfer(url.c_str(), my_trace, &config);
+  double t_https = transfer(tls_url.c_str(), my_trace, &config, cert.c_str());
+  tls_server.join();
+  close(tls_fd);
+  SSL_CTX_free(ctx);
+  std::string dir = cert.substr(0, cert.rfind('/'));
+  unlink(cert.c_str());
+  unlink(key.c_str());
+  rmdir(dir.c_str());
   dup2(saved_err, 2);
   dup2(saved_out, 1);
   server.join();
   close(lfd);
 
-  // 4. The dump alone on the recorded blocks, to /dev/null.
+  // 5. The dump alone on the recorded blocks, to /dev/null.
   FILE *null_file = fopen("/dev/null", "w");
   double d_text = time_dump(blocks, dump, 1, null_file);
   double p_text = time_dump(blocks, plain_dump, 1, null_file);
@@ -270,7 +354,7 @@ int main(int argc, char **argv) {
       first_mb += b.bytes.size();
   fclose(null_file);
 
-  // 5. Identical bytes.
+  // 6. Identical bytes.
   bool same_text = dump_all(blocks, dump, 1) == dump_all(blocks, plain_dump, 1);
   bool same_hex = dump_all(blocks, dump, 0) == dump_all(blocks, plain_dump, 0);
 
@@ -289,6 +373,8 @@ int main(int argc, char **argv) {
          "%.2f MiB\n",
          d_text_unbuf, m / d_text_unbuf, ((double)first_mb / (1 << 20)) / p_text_unbuf_1mb,
          (double)first_mb / (1 << 20));
+  printf("traced, stderr unbuffered: https %.3f s, http %.3f s, ratio %.2fx (goal at most 1.3x)\n",
+         t_https, t_plain_http, t_https / t_plain_http);
   printf("identical bytes: text-only %s, hexadecimal %s\n", same_text ? "yes" : "NO",
          same_hex ? "yes" : "NO");
   return same_text && same_hex && status == 0 ? 0 : 1;

@@ -197,6 +197,12 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
     return MIRVOE_TLS;
   }
   SSL_CTX_set_min_proto_version(s->ctx, TLS1_2_VERSION);
+  // AES-128-GCM first: as strong as needed and the fastest on common
+  // hardware; the body's dump should stay the cost of a traced transfer.
+  SSL_CTX_set_ciphersuites(s->ctx, "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:"
+                                   "TLS_CHACHA20_POLY1305_SHA256");
+  // Records are read in large pieces rather than header and body apart.
+  SSL_CTX_set_read_ahead(s->ctx, 1);
   SSL_CTX_set_options(s->ctx, SSL_OP_NO_RENEGOTIATION);
   // An end without close_notify must be seen as one.
   SSL_CTX_clear_options(s->ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
@@ -247,6 +253,8 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   s->ctx = nullptr;
   s->ssl = nullptr;
   s->failed = false;
+  s->held = NET_OK;
+  s->held_error[0] = 0;
   ERR_clear_error();
   MIRVOcode code = setup(h, s, fd, url);
   if (code != MIRVOE_OK)
@@ -347,10 +355,33 @@ net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_
   return status;
 }
 
+namespace {
+
+// What a failed read means, with its text in error.
+net_status read_failure(tls_session *s, int result, char *error, size_t error_size) {
+  if (result == SSL_ERROR_ZERO_RETURN)
+    return NET_CLOSED;
+  s->failed = true;
+  if (is_unexpected_eof(ERR_peek_error())) {
+    snprintf(error, error_size, "the connection ended without a TLS close_notify");
+    ERR_clear_error();
+    return NET_CUT;
+  }
+  syscall_or_tls_text(result, error, error_size);
+  return NET_FAILED;
+}
+
+} // namespace
+
 net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size_t *received,
                     char *error, size_t error_size) {
   int fd = SSL_get_fd(s->ssl);
   *received = 0;
+  if (s->held != NET_OK) {
+    // The end that came after the last bytes delivered.
+    snprintf(error, error_size, "%s", s->held_error);
+    return s->held;
+  }
   net_status status;
   sigpipe_guard guard;
   guard_begin(&guard);
@@ -358,6 +389,17 @@ net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size
   for (;;) {
     int rc = SSL_read_ex(s->ssl, buffer, size, received);
     if (rc == 1) {
+      // A read gives one record at most; take what else is already here
+      // so that a receive fills the buffer much as a plain one does. An end
+      // found on the way is held for the next call.
+      size_t more = 0;
+      while (*received < size &&
+             (rc = SSL_read_ex(s->ssl, buffer + *received, size - *received, &more)) == 1)
+        *received += more;
+      int result = rc == 1 ? SSL_ERROR_NONE : SSL_get_error(s->ssl, rc);
+      if (rc != 1 && result != SSL_ERROR_WANT_READ && result != SSL_ERROR_WANT_WRITE)
+        s->held = read_failure(s, result, s->held_error, sizeof s->held_error);
+      ERR_clear_error();
       status = NET_OK;
       break;
     }
@@ -368,17 +410,8 @@ net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size
     if (wait == 0) {
       snprintf(error, error_size, "nothing received for %d ms", idle_ms);
       status = NET_TIMEOUT;
-    } else if (result == SSL_ERROR_ZERO_RETURN) {
-      status = NET_CLOSED;
-    } else if (is_unexpected_eof(ERR_peek_error())) {
-      snprintf(error, error_size, "the connection ended without a TLS close_notify");
-      ERR_clear_error();
-      s->failed = true;
-      status = NET_CUT;
     } else {
-      syscall_or_tls_text(result, error, error_size);
-      s->failed = true;
-      status = NET_FAILED;
+      status = read_failure(s, result, error, error_size);
     }
     break;
   }

@@ -15,7 +15,9 @@ struct ssl_st;
 struct tls_session {
   ssl_ctx_st *ctx;
   ssl_st *ssl;
-  bool failed; // a fatal error: no close_notify may follow
+  bool failed;          // a fatal error: no close_notify may follow
+  net_status held;      // an end met after bytes that were delivered first
+  char held_error[160]; // its text
 };
 
 // Runs the handshake on fd for url's host with h's options, reporting
