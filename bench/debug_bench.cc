@@ -217,7 +217,16 @@ int switchable_trace(MIRVO *, mirvo_infotype type, char *data, size_t size, void
   return 0;
 }
 
-double transfer(const char *url, mirvo_debug_callback cb, void *cb_data, const char *ca = nullptr) {
+double thread_cpu() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Wall time of one transfer; its CPU time in this thread (the client's
+// share, without the server's) in *cpu when asked.
+double transfer(const char *url, mirvo_debug_callback cb, void *cb_data, const char *ca = nullptr,
+                double *cpu = nullptr) {
   MIRVO *h = mirvo_easy_init();
   if (ca)
     mirvo_easy_setopt(h, MIRVOOPT_CAINFO, ca);
@@ -226,9 +235,11 @@ double transfer(const char *url, mirvo_debug_callback cb, void *cb_data, const c
   mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
   mirvo_easy_setopt(h, MIRVOOPT_WRITEFUNCTION, discard);
   mirvo_easy_setopt(h, MIRVOOPT_URL, url);
-  double t0 = now();
+  double t0 = now(), c0 = thread_cpu();
   MIRVOcode code = mirvo_easy_perform(h);
   double t = now() - t0;
+  if (cpu)
+    *cpu = thread_cpu() - c0;
   mirvo_easy_cleanup(h);
   if (code != MIRVOE_OK) {
     fprintf(stdout, "transfer failed: %d\n", (int)code);
@@ -325,8 +336,9 @@ int main(int argc, char **argv) {
   int tls_fd = listen_loopback(&tls_port);
   std::thread tls_server(serve_tls, tls_fd, &response, ctx);
   std::string tls_url = "https://127.0.0.1:" + std::to_string(tls_port) + "/big";
-  double t_plain_http = transfer(url.c_str(), my_trace, &config);
-  double t_https = transfer(tls_url.c_str(), my_trace, &config, cert.c_str());
+  double c_plain_http, c_https;
+  double t_plain_http = transfer(url.c_str(), my_trace, &config, nullptr, &c_plain_http);
+  double t_https = transfer(tls_url.c_str(), my_trace, &config, cert.c_str(), &c_https);
   tls_server.join();
   close(tls_fd);
   SSL_CTX_free(ctx);
@@ -375,6 +387,8 @@ int main(int argc, char **argv) {
          (double)first_mb / (1 << 20));
   printf("traced, stderr unbuffered: https %.3f s, http %.3f s, ratio %.2fx (goal at most 1.3x)\n",
          t_https, t_plain_http, t_https / t_plain_http);
+  printf("the same, client thread CPU: https %.3f s, http %.3f s, ratio %.2fx\n", c_https,
+         c_plain_http, c_https / c_plain_http);
   printf("identical bytes: text-only %s, hexadecimal %s\n", same_text ? "yes" : "NO",
          same_hex ? "yes" : "NO");
   return same_text && same_hex && status == 0 ? 0 : 1;
