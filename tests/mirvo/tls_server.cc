@@ -22,7 +22,8 @@ int refuse_protocol(SSL *, const unsigned char **, unsigned char *, const unsign
 }
 
 int choose_http11(SSL *, const unsigned char **out, unsigned char *out_len, const unsigned char *in,
-                  unsigned in_len, void *) {
+                  unsigned in_len, void *arg) {
+  ((tls_server *)arg)->offered_alpn.assign((const char *)in, in_len);
   static const unsigned char ours[] = "\x08http/1.1";
   unsigned char *chosen = nullptr;
   if (SSL_select_next_proto(&chosen, out_len, ours, sizeof ours - 1, in, in_len) !=
@@ -50,11 +51,15 @@ void serve_tls(tls_server *server, int fd, const tls_script &script) {
     SSL_CTX_free(ctx);
     return;
   }
-  SSL_CTX_set_alpn_select_cb(ctx, script.refuse_alpn ? refuse_protocol : choose_http11, nullptr);
+  SSL_CTX_set_alpn_select_cb(ctx, script.refuse_alpn ? refuse_protocol : choose_http11, server);
+  if (script.tls12_only)
+    SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
   SSL *ssl = SSL_new(ctx);
   SSL_set_fd(ssl, fd);
   if (SSL_accept(ssl) == 1) {
     server->handshake_done = true;
+    const char *name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+    server->server_name = name ? name : "";
     char buf[4096];
     while (server->request.find("\r\n\r\n") == std::string::npos) {
       int n = SSL_read(ssl, buf, sizeof buf);

@@ -16,6 +16,7 @@ struct tls_script {
   bool stall_handshake = false;    // read the client's hello, answer nothing
   bool close_in_handshake = false; // read the client's hello, then close
   bool refuse_alpn = false;        // end the handshake with a fatal alert
+  bool tls12_only = false;         // offer nothing newer than TLS 1.2
   std::string raw_after_request;   // written on the socket, outside TLS, after the request
 };
 
@@ -25,6 +26,8 @@ struct tls_server {
   std::thread thread;
   std::string request; // decrypted, as far as the head
   bool handshake_done = false;
+  std::string server_name;          // what the client sent as SNI
+  std::string offered_alpn;         // the client's ALPN list as sent
   bool client_close_notify = false; // with hold_open: the client ended with close_notify
 };
 

@@ -38,6 +38,7 @@ struct tls_result {
   MIRVOcode code;
   recorder rec;
   std::string request;
+  std::string server_name, offered_alpn;
   bool handshake_done;
   bool client_close_notify;
 };
@@ -88,6 +89,8 @@ protected:
     tls_server_join(&server);
     t.request = server.request;
     t.handshake_done = server.handshake_done;
+    t.server_name = server.server_name;
+    t.offered_alpn = server.offered_alpn;
     t.client_close_notify = server.client_close_notify;
     return t;
   }
@@ -168,7 +171,21 @@ TEST_F(Tls, VerifiedTransferByAddressAndByName) {
         << text;
     // We end with close_notify of our own.
     EXPECT_TRUE(t.client_close_notify);
+    // Server name indication only for a name; ALPN offers http/1.1 alone.
+    EXPECT_EQ(t.server_name, std::string(host) == "localhost" ? "localhost" : "");
+    EXPECT_EQ(t.offered_alpn, std::string("\x08http/1.1"));
   }
+}
+
+TEST_F(Tls, Tls12ServerIsAccepted) {
+  tls_script script;
+  script.pieces = {ok_head, "hello"};
+  script.tls12_only = true;
+  tls_result t = run(script);
+  EXPECT_EQ(t.code, MIRVOE_OK) << infos(t.rec);
+  EXPECT_EQ(t.rec.body, "hello");
+  EXPECT_NE(infos(t.rec).find("TLS connection: TLSv1.2, cipher ECDHE-ECDSA-AES"), std::string::npos)
+      << infos(t.rec);
 }
 
 struct verify_case {
