@@ -201,8 +201,10 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   // hardware; the body's dump should stay the cost of a traced transfer.
   SSL_CTX_set_ciphersuites(s->ctx, "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:"
                                    "TLS_CHACHA20_POLY1305_SHA256");
-  // Records are read in large pieces rather than header and body apart.
+  // Records are read in large pieces, several at a time, rather than
+  // header and body apart: fewer reads of the socket.
   SSL_CTX_set_read_ahead(s->ctx, 1);
+  SSL_CTX_set_default_read_buffer_len(s->ctx, 4 * SSL3_RT_MAX_PACKET_SIZE);
   SSL_CTX_set_options(s->ctx, SSL_OP_NO_RENEGOTIATION);
   // An end without close_notify must be seen as one.
   SSL_CTX_clear_options(s->ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
