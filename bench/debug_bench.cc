@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -164,17 +165,31 @@ int listen_loopback(int *port) {
 // A server certificate for 127.0.0.1, made with the openssl command in a
 // fresh directory; its own trust anchor.
 std::string make_certificate(std::string *key) {
-  char dir[] = "/tmp/debug_bench.XXXXXX";
-  if (!mkdtemp(dir)) {
+  const char *tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/debug_bench.XXXXXX";
+  std::vector<char> dir(pattern.begin(), pattern.end());
+  dir.push_back(0);
+  if (!mkdtemp(dir.data())) {
     perror("mkdtemp");
     exit(1);
   }
-  std::string cert = std::string(dir) + "/cert.pem";
-  *key = std::string(dir) + "/key.pem";
-  std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes "
-                        "-days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                        *key + " -out " + cert + " 2>/dev/null";
-  if (system(command.c_str()) != 0) {
+  std::string cert = std::string(dir.data()) + "/cert.pem";
+  *key = std::string(dir.data()) + "/key.pem";
+  // Run directly, not through a shell: the paths come from TMPDIR.
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    execlp("openssl", "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+           "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+           "subjectAltName=IP:127.0.0.1", "-keyout", key->c_str(), "-out", cert.c_str(),
+           (char *)nullptr);
+    _exit(127);
+  }
+  int status = -1;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
     fprintf(stderr, "openssl req failed\n");
     exit(1);
   }
