@@ -232,7 +232,8 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   // The name checked: the host as written, an IP literal as an address.
   // Server name indication is only for names.
   bool named;
-  if (url->ipv6_literal || strspn(url->host, "0123456789.") == strlen(url->host)) {
+  unsigned char v4[4];
+  if (url->ipv6_literal || inet_pton(AF_INET, url->host, v4) == 1) {
     named = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s->ssl), url->host) == 1;
   } else {
     named =
