@@ -123,9 +123,9 @@ void serve(tls_server *server, tls_script script) {
 
 } // namespace
 
-bool tls_server_start(tls_server *server, const tls_script &script) {
+bool tls_server_start(tls_server *server, const tls_script &script, bool ipv6) {
   loopback_server plain;
-  if (!server_listen(&plain))
+  if (!server_listen(&plain, ipv6))
     return false;
   server->listen_fd = plain.listen_fd;
   server->port = plain.port;

@@ -31,5 +31,6 @@ struct tls_server {
   bool client_close_notify = false; // with hold_open: the client ended with close_notify
 };
 
-bool tls_server_start(tls_server *server, const tls_script &script);
+// Listens on 127.0.0.1, or ::1 when ipv6; false when that cannot be.
+bool tls_server_start(tls_server *server, const tls_script &script, bool ipv6 = false);
 void tls_server_join(tls_server *server);

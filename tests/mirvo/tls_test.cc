@@ -7,8 +7,10 @@
 #include <ostream>
 #include <stdlib.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "loopback_server.h"
 #include "test_certs.h"
 #include "tls_server.h"
 
@@ -70,7 +72,7 @@ protected:
     }
     tls_server server;
     tls_result t;
-    EXPECT_TRUE(tls_server_start(&server, script));
+    EXPECT_TRUE(tls_server_start(&server, script, o.host == "[::1]"));
     MIRVO *h = mirvo_easy_init();
     mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record);
     mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, &t.rec);
@@ -175,6 +177,28 @@ TEST_F(Tls, VerifiedTransferByAddressAndByName) {
     EXPECT_EQ(t.server_name, std::string(host) == "localhost" ? "localhost" : "");
     EXPECT_EQ(t.offered_alpn, std::string("\x08http/1.1"));
   }
+}
+
+TEST_F(Tls, Ipv6LiteralIsCheckedAsAnAddress) {
+  loopback_server probe;
+  if (!server_listen(&probe, true))
+    GTEST_SKIP() << "no IPv6 loopback here";
+  close(probe.listen_fd);
+  options o;
+  o.host = "[::1]";
+  tls_script good;
+  good.pieces = {ok_head, "hello"};
+  tls_result t = run(good, o);
+  EXPECT_EQ(t.code, MIRVOE_OK) << infos(t.rec);
+  EXPECT_EQ(t.rec.body, "hello");
+  EXPECT_EQ(t.server_name, "");
+  tls_script wrong = good;
+  wrong.cert = pki->wrong_name.cert;
+  wrong.key = pki->wrong_name.key;
+  t = run(wrong, o);
+  EXPECT_EQ(t.code, MIRVOE_PEER_VERIFY);
+  EXPECT_EQ(last_info(t.rec), "Stopped: the server certificate failed verification: IP address "
+                              "mismatch (expected ::1)\n");
 }
 
 TEST_F(Tls, Tls12ServerIsAccepted) {
