@@ -1,14 +1,17 @@
 // Tracing a 64 MB body over loopback, and the dump alone on the same
 // blocks, against a plain form of the same format that writes one byte at a
-// time with a formatted print. Checks that both write identical bytes.
+// time with a formatted print. Checks that both write identical bytes. Then
+// the same body traced over TLS against plain HTTP.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -16,12 +19,11 @@
 #include <string>
 #include <vector>
 
-// The program itself, with its URL taken from here.
-static const char *bench_url = "";
-#define DEBUG_URL bench_url
-#define main debug_main
-#include "main.cc"
-#undef main
+#include <mirvo.h>
+
+#include "dump.h"
+#include "trace.h"
+#include "transfer.h"
 
 namespace {
 
@@ -114,6 +116,86 @@ void serve(int listen_fd, const std::string *response, int count) {
   }
 }
 
+// The same, inside TLS, once.
+void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx) {
+  int fd = accept(listen_fd, nullptr, nullptr);
+  if (fd < 0)
+    return;
+  SSL *ssl = SSL_new(ctx);
+  SSL_set_fd(ssl, fd);
+  if (SSL_accept(ssl) == 1) {
+    char buf[4096];
+    std::string request;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      int n = SSL_read(ssl, buf, sizeof buf);
+      if (n <= 0)
+        break;
+      request.append(buf, (size_t)n);
+    }
+    size_t sent = 0;
+    while (sent < response->size()) {
+      size_t n = 0;
+      if (SSL_write_ex(ssl, response->data() + sent, response->size() - sent, &n) != 1)
+        break;
+      sent += n;
+    }
+    char c;
+    SSL_read(ssl, &c, 1); // until the client's close_notify or close
+  }
+  SSL_free(ssl);
+  close(fd);
+}
+
+int listen_loopback(int *port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a;
+  memset(&a, 0, sizeof a);
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t alen = sizeof a;
+  if (bind(fd, (sockaddr *)&a, sizeof a) != 0 || listen(fd, 4) != 0 ||
+      getsockname(fd, (sockaddr *)&a, &alen) != 0) {
+    perror("listen");
+    exit(1);
+  }
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+// A server certificate for 127.0.0.1, made with the openssl command in a
+// fresh directory; its own trust anchor.
+std::string make_certificate(std::string *key) {
+  const char *tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/debug_bench.XXXXXX";
+  std::vector<char> dir(pattern.begin(), pattern.end());
+  dir.push_back(0);
+  if (!mkdtemp(dir.data())) {
+    perror("mkdtemp");
+    exit(1);
+  }
+  std::string cert = std::string(dir.data()) + "/cert.pem";
+  *key = std::string(dir.data()) + "/key.pem";
+  // Run directly, not through a shell: the paths come from TMPDIR.
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    execlp("openssl", "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+           "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+           "subjectAltName=IP:127.0.0.1", "-keyout", key->c_str(), "-out", cert.c_str(),
+           (char *)nullptr);
+    _exit(127);
+  }
+  int status = -1;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    fprintf(stderr, "openssl req failed\n");
+    exit(1);
+  }
+  return cert;
+}
+
 struct block {
   mirvo_infotype type;
   std::string bytes;
@@ -150,16 +232,29 @@ int switchable_trace(MIRVO *, mirvo_infotype type, char *data, size_t size, void
   return 0;
 }
 
-double transfer(const char *url, mirvo_debug_callback cb, void *cb_data) {
+double thread_cpu() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Wall time of one transfer; its CPU time in this thread (the client's
+// share, without the server's) in *cpu when asked.
+double transfer(const char *url, mirvo_debug_callback cb, void *cb_data, const char *ca = nullptr,
+                double *cpu = nullptr) {
   MIRVO *h = mirvo_easy_init();
+  if (ca)
+    mirvo_easy_setopt(h, MIRVOOPT_CAINFO, ca);
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, cb);
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, cb_data);
   mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
   mirvo_easy_setopt(h, MIRVOOPT_WRITEFUNCTION, discard);
   mirvo_easy_setopt(h, MIRVOOPT_URL, url);
-  double t0 = now();
+  double t0 = now(), c0 = thread_cpu();
   MIRVOcode code = mirvo_easy_perform(h);
   double t = now() - t0;
+  if (cpu)
+    *cpu = thread_cpu() - c0;
   mirvo_easy_cleanup(h);
   if (code != MIRVOE_OK) {
     fprintf(stdout, "transfer failed: %d\n", (int)code);
@@ -205,19 +300,10 @@ int main(int argc, char **argv) {
   std::string response =
       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body;
 
-  int lfd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a;
-  memset(&a, 0, sizeof a);
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t alen = sizeof a;
-  if (bind(lfd, (sockaddr *)&a, sizeof a) != 0 || listen(lfd, 4) != 0 ||
-      getsockname(lfd, (sockaddr *)&a, &alen) != 0) {
-    perror("listen");
-    return 1;
-  }
-  std::string url = "127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/big";
-  std::thread server(serve, lfd, &response, 4);
+  int port;
+  int lfd = listen_loopback(&port);
+  std::string url = "127.0.0.1:" + std::to_string(port) + "/big";
+  std::thread server(serve, lfd, &response, 5);
 
   // 1. The blocks as the library hands them over.
   std::vector<block> blocks;
@@ -236,9 +322,8 @@ int main(int argc, char **argv) {
   int null_fd = open("/dev/null", O_WRONLY);
   dup2(null_fd, 2);
   dup2(null_fd, 1);
-  bench_url = url.c_str();
   double t0 = now();
-  int status = debug_main();
+  int status = debug_transfer(url.c_str());
   double t_program = now() - t0;
 
   // 3. The same transfer traced with the plain dump; standard error gets a
@@ -252,12 +337,36 @@ int main(int argc, char **argv) {
   double t_fast_buffered = transfer(url.c_str(), switchable_trace, &config);
   fflush(stderr);
   setvbuf(stderr, nullptr, _IONBF, 0);
+
+  // 4. Over TLS against plain HTTP, both traced by the program's callback
+  // on its unbuffered standard error.
+  std::string key, cert = make_certificate(&key);
+  SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+  if (SSL_CTX_use_certificate_file(ctx, cert.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ctx, key.c_str(), SSL_FILETYPE_PEM) != 1) {
+    fprintf(stdout, "server certificate not usable\n");
+    return 1;
+  }
+  int tls_port;
+  int tls_fd = listen_loopback(&tls_port);
+  std::thread tls_server(serve_tls, tls_fd, &response, ctx);
+  std::string tls_url = "https://127.0.0.1:" + std::to_string(tls_port) + "/big";
+  double c_plain_http, c_https;
+  double t_plain_http = transfer(url.c_str(), my_trace, &config, nullptr, &c_plain_http);
+  double t_https = transfer(tls_url.c_str(), my_trace, &config, cert.c_str(), &c_https);
+  tls_server.join();
+  close(tls_fd);
+  SSL_CTX_free(ctx);
+  std::string dir = cert.substr(0, cert.rfind('/'));
+  unlink(cert.c_str());
+  unlink(key.c_str());
+  rmdir(dir.c_str());
   dup2(saved_err, 2);
   dup2(saved_out, 1);
   server.join();
   close(lfd);
 
-  // 4. The dump alone on the recorded blocks, to /dev/null.
+  // 5. The dump alone on the recorded blocks, to /dev/null.
   FILE *null_file = fopen("/dev/null", "w");
   double d_text = time_dump(blocks, dump, 1, null_file);
   double p_text = time_dump(blocks, plain_dump, 1, null_file);
@@ -272,7 +381,7 @@ int main(int argc, char **argv) {
       first_mb += b.bytes.size();
   fclose(null_file);
 
-  // 5. Identical bytes.
+  // 6. Identical bytes.
   bool same_text = dump_all(blocks, dump, 1) == dump_all(blocks, plain_dump, 1);
   bool same_hex = dump_all(blocks, dump, 0) == dump_all(blocks, plain_dump, 0);
 
@@ -291,6 +400,10 @@ int main(int argc, char **argv) {
          "%.2f MiB\n",
          d_text_unbuf, m / d_text_unbuf, ((double)first_mb / (1 << 20)) / p_text_unbuf_1mb,
          (double)first_mb / (1 << 20));
+  printf("traced, stderr unbuffered: https %.3f s, http %.3f s, ratio %.2fx (goal at most 1.3x)\n",
+         t_https, t_plain_http, t_https / t_plain_http);
+  printf("the same, client thread CPU: https %.3f s, http %.3f s, ratio %.2fx\n", c_https,
+         c_plain_http, c_https / c_plain_http);
   printf("identical bytes: text-only %s, hexadecimal %s\n", same_text ? "yes" : "NO",
          same_hex ? "yes" : "NO");
   return same_text && same_hex && status == 0 ? 0 : 1;

@@ -1,5 +1,6 @@
-// The handle, its options, and one transfer: URL, resolve, connect, send
-// the request, then read the response and report every piece of it.
+// The handle, its options, and one transfer: URL, resolve, connect, TLS
+// for https, send the request, then read the response and report every
+// piece of it.
 #include <mirvo.h>
 
 #include <netdb.h>
@@ -10,8 +11,10 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "handle.h"
 #include "http.h"
 #include "net.h"
+#include "tls.h"
 #include "url.h"
 
 namespace {
@@ -20,42 +23,7 @@ enum { RECV_BUFFER_SIZE = 65536, REQUEST_MAX = 4096 };
 
 } // namespace
 
-struct mirvo_handle {
-  char *url;
-  bool verbose;
-  mirvo_debug_callback debug;
-  void *debug_data;
-  mirvo_write_callback write;
-  void *write_data;
-  long connect_timeout_ms;
-  long idle_timeout_ms;
-};
-
 namespace {
-
-void report(MIRVO *h, mirvo_infotype type, const char *data, size_t size) {
-  if (h->verbose && h->debug)
-    h->debug(h, type, const_cast<char *>(data), size, h->debug_data);
-}
-
-// One informational text, always NUL-terminated and ending in a newline.
-__attribute__((format(printf, 2, 3))) void info(MIRVO *h, const char *format, ...) {
-  if (!h->verbose || !h->debug)
-    return;
-  char text[640];
-  va_list ap;
-  va_start(ap, format);
-  int n = vsnprintf(text, sizeof text, format, ap);
-  va_end(ap);
-  size_t len = n < 0 ? 0 : (size_t)n < sizeof text ? (size_t)n : sizeof text - 1;
-  if (len == 0 || text[len - 1] != '\n') {
-    if (len == sizeof text - 1)
-      len--;
-    text[len++] = '\n';
-    text[len] = 0;
-  }
-  h->debug(h, MIRVOINFO_TEXT, text, len, h->debug_data);
-}
 
 bool deliver_body(MIRVO *h, const char *data, size_t size) {
   if (size == 0)
@@ -69,6 +37,32 @@ int timeout_ms(long value) {
   return value <= 0 ? 1 : value > 86400000L ? 86400000 : (int)value;
 }
 
+// The connection the request and response go over: the socket, and the
+// TLS session on it for https.
+struct connection {
+  int fd;
+  bool secure;
+  tls_session tls;
+};
+
+net_status conn_send_all(connection *c, const char *data, size_t size, int idle, char *error,
+                         size_t error_size) {
+  return c->secure ? tls_send_all(&c->tls, data, size, idle, error, error_size)
+                   : net_send_all(c->fd, data, size, idle, error, error_size);
+}
+
+net_status conn_recv(connection *c, char *buffer, size_t size, int idle, size_t *received,
+                     char *error, size_t error_size) {
+  return c->secure ? tls_recv(&c->tls, buffer, size, idle, received, error, error_size)
+                   : net_recv(c->fd, buffer, size, idle, received, error, error_size);
+}
+
+void conn_close(connection *c) {
+  if (c->secure)
+    tls_end(&c->tls);
+  close(c->fd);
+}
+
 MIRVOcode parser_failure(const http_parser *p) {
   switch (p->error_kind) {
   case HTTP_ERR_TOO_LARGE:
@@ -80,13 +74,13 @@ MIRVOcode parser_failure(const http_parser *p) {
   }
 }
 
-// Reads and reports the response on fd until it is complete or fails.
-MIRVOcode read_response(MIRVO *h, int fd, http_parser *p, char *buffer) {
+// Reads and reports the response until it is complete or fails.
+MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
   char error[160];
-  int idle = timeout_ms(h->idle_timeout_ms);
+  int idle = idle_ms(h);
   for (;;) {
     size_t n = 0;
-    net_status status = net_recv(fd, buffer, RECV_BUFFER_SIZE, idle, &n, error, sizeof error);
+    net_status status = conn_recv(c, buffer, RECV_BUFFER_SIZE, idle, &n, error, sizeof error);
     http_event event;
     if (status == NET_TIMEOUT) {
       info(h, "Stopped: %s\n", error);
@@ -96,7 +90,15 @@ MIRVOcode read_response(MIRVO *h, int fd, http_parser *p, char *buffer) {
       info(h, "Stopped: receiving failed: %s\n", error);
       return MIRVOE_RECV;
     }
-    if (status == NET_CLOSED) {
+    if (status == NET_CUT && http_ends_at_close(p)) {
+      // Without close_notify a body that runs to the close may have been cut
+      // by anyone on the path.
+      info(h, "Stopped: %s; the body may be cut short\n", error);
+      return MIRVOE_PARTIAL;
+    }
+    if (status == NET_CLOSED && c->secure)
+      info(h, "The server ended TLS with close_notify\n");
+    if (status == NET_CLOSED || status == NET_CUT) {
       http_parse_close(p, &event);
       if (event.kind == HTTP_DONE) {
         info(h, "Transfer complete at the close: HTTP status %d, %llu body bytes\n", p->status_code,
@@ -107,21 +109,25 @@ MIRVOcode read_response(MIRVO *h, int fd, http_parser *p, char *buffer) {
       return parser_failure(p);
     }
 
-    // Everything taken after the head is traced as one block per receive.
+    // The bytes after the head the parser hands over are traced as one
+    // block per receive.
     size_t off = 0;
-    size_t trace_from = http_in_body(p) ? 0 : SIZE_MAX;
+    const char *traced = nullptr;
+    size_t traced_size = 0;
     MIRVOcode result = MIRVOE_OK;
     bool finished = false;
     for (;;) {
       off += http_parse(p, buffer + off, n - off, &event);
+      if (event.wire_size > 0) {
+        if (!traced)
+          traced = event.wire;
+        traced_size = (size_t)(event.wire + event.wire_size - traced);
+      }
       if (event.kind == HTTP_HEAD_LINE) {
         report(h, MIRVOINFO_HEADER_IN, event.data, event.size);
-        if (event.head_end)
-          trace_from = off;
       } else if (event.kind == HTTP_BODY) {
         if (!deliver_body(h, event.data, event.size)) {
-          if (trace_from != SIZE_MAX)
-            report(h, MIRVOINFO_DATA_IN, buffer + trace_from, off - trace_from);
+          report(h, MIRVOINFO_DATA_IN, traced, traced_size);
           info(h, "Stopped: the body could not be written\n");
           return MIRVOE_WRITE;
         }
@@ -136,8 +142,8 @@ MIRVOcode read_response(MIRVO *h, int fd, http_parser *p, char *buffer) {
         break;
       }
     }
-    if (trace_from != SIZE_MAX && off > trace_from)
-      report(h, MIRVOINFO_DATA_IN, buffer + trace_from, off - trace_from);
+    if (traced_size > 0)
+      report(h, MIRVOINFO_DATA_IN, traced, traced_size);
     if (finished) {
       if (result != MIRVOE_OK) {
         info(h, "Stopped: %s\n", p->message);
@@ -184,7 +190,7 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
   url_parts url;
   url_status us = parse_url(h->url, &url);
   if (us == URL_UNSUPPORTED_SCHEME) {
-    info(h, "Stopped: scheme \"%s\" not supported, only http\n", url.scheme);
+    info(h, "Stopped: scheme \"%s\" not supported, only http and https\n", url.scheme);
     return MIRVOE_UNSUPPORTED_SCHEME;
   }
   if (us != URL_OK) {
@@ -200,30 +206,38 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
     return MIRVOE_RESOLVE;
   }
   MIRVOcode code;
-  int fd = connect_any(h, list, url.port, &code);
+  connection c;
+  c.fd = connect_any(h, list, url.port, &code);
+  c.secure = url.secure;
   freeaddrinfo(list);
-  if (fd < 0)
+  if (c.fd < 0)
     return code;
+  if (c.secure) {
+    code = tls_start(h, &c.tls, c.fd, &url);
+    if (code != MIRVOE_OK) {
+      conn_close(&c);
+      return code;
+    }
+  }
 
   char request[REQUEST_MAX];
   size_t request_size = http_format_request(&url, request, sizeof request);
   if (request_size == 0) {
-    close(fd);
+    conn_close(&c);
     info(h, "Stopped: request too long\n");
     return MIRVOE_BAD_URL;
   }
   report(h, MIRVOINFO_HEADER_OUT, request, request_size);
-  net_status sent =
-      net_send_all(fd, request, request_size, timeout_ms(h->idle_timeout_ms), error, sizeof error);
+  net_status sent = conn_send_all(&c, request, request_size, idle_ms(h), error, sizeof error);
   if (sent != NET_OK) {
-    close(fd);
+    conn_close(&c);
     info(h, "Stopped: sending the request failed: %s\n", error);
     return sent == NET_TIMEOUT ? MIRVOE_TIMEOUT : MIRVOE_SEND;
   }
 
   http_parser_init(p);
-  code = read_response(h, fd, p, buffer);
-  close(fd);
+  code = read_response(h, &c, p, buffer);
+  conn_close(&c);
   return code;
 }
 
@@ -237,6 +251,7 @@ MIRVO *mirvo_easy_init(void) {
     return nullptr;
   h->connect_timeout_ms = 10000;
   h->idle_timeout_ms = 30000;
+  h->verify_peer = true;
   return h;
 }
 
@@ -279,6 +294,20 @@ MIRVOcode mirvo_easy_setopt(MIRVO *h, int option, ...) {
   case MIRVOOPT_IDLE_TIMEOUT_MS:
     h->idle_timeout_ms = va_arg(ap, long);
     break;
+  case MIRVOOPT_CAINFO: {
+    const char *file = va_arg(ap, const char *);
+    char *copy = file ? strdup(file) : nullptr;
+    if (file && !copy) {
+      code = MIRVOE_OUT_OF_MEMORY;
+      break;
+    }
+    free(h->ca_file);
+    h->ca_file = copy;
+    break;
+  }
+  case MIRVOOPT_SSL_VERIFYPEER:
+    h->verify_peer = va_arg(ap, long) != 0;
+    break;
   default:
     code = MIRVOE_BAD_ARGUMENT;
     break;
@@ -312,6 +341,7 @@ void mirvo_easy_cleanup(MIRVO *h) {
   if (!h)
     return;
   free(h->url);
+  free(h->ca_file);
   free(h);
 }
 

@@ -302,8 +302,8 @@ void http_parser_init(http_parser *p) {
   p->state = S_STATUS;
 }
 
-bool http_in_body(const http_parser *p) {
-  return p->body_started;
+bool http_ends_at_close(const http_parser *p) {
+  return p->state == S_BODY_CLOSE;
 }
 
 size_t http_parse(http_parser *p, const char *data, size_t size, http_event *event) {
@@ -311,6 +311,8 @@ size_t http_parse(http_parser *p, const char *data, size_t size, http_event *eve
   event->data = nullptr;
   event->size = 0;
   event->head_end = false;
+  event->wire = nullptr;
+  event->wire_size = 0;
   if (p->state == S_DONE) {
     event->kind = HTTP_DONE;
     return 0;
@@ -322,6 +324,7 @@ size_t http_parse(http_parser *p, const char *data, size_t size, http_event *eve
   if (size == 0)
     return 0;
   p->any_received = true;
+  bool in_body = p->body_started;
   size_t used = 0;
   switch (p->state) {
   case S_STATUS:
@@ -348,6 +351,10 @@ size_t http_parse(http_parser *p, const char *data, size_t size, http_event *eve
   // A failure found in a partial line must not look like a request for more.
   if (p->state == S_FAILED && event->kind == HTTP_NEED_MORE)
     event->kind = HTTP_ERROR;
+  if (in_body && used > 0) {
+    event->wire = data;
+    event->wire_size = used;
+  }
   return used;
 }
 
@@ -355,6 +362,8 @@ void http_parse_close(http_parser *p, http_event *event) {
   event->data = nullptr;
   event->size = 0;
   event->head_end = false;
+  event->wire = nullptr;
+  event->wire_size = 0;
   if (p->state == S_BODY_CLOSE)
     p->state = S_DONE;
   if (p->state == S_DONE) {

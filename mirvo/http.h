@@ -21,7 +21,7 @@ enum http_event_kind {
   HTTP_NEED_MORE, // everything given was taken; feed more
   HTTP_HEAD_LINE, // data/size: one complete head line with its line end
   HTTP_BODY,      // data/size: decoded body bytes, pointing into the input
-  HTTP_FRAMING,   // framing bytes taken (chunk sizes, line ends, trailers); no data
+  HTTP_FRAMING,   // framing bytes taken (chunk sizes, line ends, trailers); see wire
   HTTP_DONE,      // the response is complete
   HTTP_ERROR,     // error_kind and message say why; it may have taken the bytes that
                   // showed the fault, and nothing more is taken after it
@@ -34,6 +34,10 @@ struct http_event {
   const char *data;
   size_t size;
   bool head_end; // with HTTP_HEAD_LINE: the empty line that ends the final head
+  // Once the final head has ended, every byte taken (body, framing, the
+  // bytes that showed a fault) as received: what a trace shows as data.
+  const char *wire;
+  size_t wire_size;
 };
 
 struct http_parser {
@@ -65,5 +69,5 @@ size_t http_parse(http_parser *p, const char *data, size_t size, http_event *eve
 // HTTP_ERROR.
 void http_parse_close(http_parser *p, http_event *event);
 
-// Whether the head has ended and what follows is body (or framing) bytes.
-bool http_in_body(const http_parser *p);
+// Whether the body runs to the close of the connection.
+bool http_ends_at_close(const http_parser *p);

@@ -47,10 +47,7 @@ void net_address_text(const addrinfo *address, char *out, size_t out_size) {
   snprintf(out, out_size, "%s", host);
 }
 
-namespace {
-
-// Waits for events on fd for at most timeout_ms; 1 ready, 0 timeout, -1 error.
-int wait_for(int fd, short events, int64_t timeout_ms) {
+int net_wait(int fd, short events, int64_t timeout_ms) {
   for (;;) {
     pollfd p = {fd, events, 0};
     int rc = poll(&p, 1, timeout_ms < 0 ? 0 : (int)timeout_ms);
@@ -59,8 +56,6 @@ int wait_for(int fd, short events, int64_t timeout_ms) {
     return rc < 0 ? -1 : rc;
   }
 }
-
-} // namespace
 
 int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
                 size_t error_size) {
@@ -92,7 +87,7 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
       return -1;
     }
     int64_t left = deadline_ms - net_now_ms();
-    int rc = left > 0 ? wait_for(fd, POLLOUT, left) : 0;
+    int rc = left > 0 ? net_wait(fd, POLLOUT, left) : 0;
     if (rc <= 0) {
       *status = rc == 0 ? NET_TIMEOUT : NET_FAILED;
       snprintf(error, error_size, "%s", rc == 0 ? "timed out" : strerror(errno));
@@ -126,7 +121,7 @@ net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, char
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int rc = wait_for(fd, POLLOUT, idle_ms);
+      int rc = net_wait(fd, POLLOUT, idle_ms);
       if (rc == 0) {
         snprintf(error, error_size, "no progress sending for %d ms", idle_ms);
         return NET_TIMEOUT;
@@ -154,7 +149,7 @@ net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *rece
     if (errno == EINTR)
       continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      int rc = wait_for(fd, POLLIN, idle_ms);
+      int rc = net_wait(fd, POLLIN, idle_ms);
       if (rc == 0) {
         snprintf(error, error_size, "nothing received for %d ms", idle_ms);
         return NET_TIMEOUT;

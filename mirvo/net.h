@@ -8,7 +8,9 @@
 
 struct addrinfo;
 
-enum net_status { NET_OK, NET_FAILED, NET_TIMEOUT, NET_CLOSED };
+// NET_CUT: the stream ended without the end-of-data message that TLS
+// requires, so what came may be cut short.
+enum net_status { NET_OK, NET_FAILED, NET_TIMEOUT, NET_CLOSED, NET_CUT };
 
 // Milliseconds of a monotonic clock.
 int64_t net_now_ms();
@@ -32,5 +34,9 @@ net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, char
 
 // Receives up to size bytes, waiting at most idle_ms for the first. NET_OK
 // with *received > 0, NET_CLOSED on an orderly close, else an error.
+// Waits for events (poll's) on fd for at most timeout_ms; 1 ready, 0 timeout,
+// -1 error.
+int net_wait(int fd, short events, int64_t timeout_ms);
+
 net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *received, char *error,
                     size_t error_size);

@@ -39,7 +39,8 @@ url_status parse_url(const char *url, url_parts *out) {
         n = sizeof out->scheme - 1;
       memcpy(out->scheme, p, n);
       out->scheme[n] = 0;
-      if (strcasecmp(out->scheme, "http") != 0)
+      out->secure = strcasecmp(out->scheme, "https") == 0;
+      if (!out->secure && strcasecmp(out->scheme, "http") != 0)
         return URL_UNSUPPORTED_SCHEME;
       p = sep + 3;
     }
@@ -69,7 +70,7 @@ url_status parse_url(const char *url, url_parts *out) {
     p++;
 
   // Port.
-  strcpy(out->port, "80");
+  strcpy(out->port, out->secure ? "443" : "80");
   if (*p == ':') {
     p++;
     unsigned long value = 0;
@@ -105,7 +106,7 @@ url_status parse_url(const char *url, url_parts *out) {
 void url_host_header(const url_parts *url, char *out, size_t out_size) {
   const char *open = url->ipv6_literal ? "[" : "";
   const char *close = url->ipv6_literal ? "]" : "";
-  if (strcmp(url->port, "80") == 0)
+  if (strcmp(url->port, url->secure ? "443" : "80") == 0)
     snprintf(out, out_size, "%s%s%s", open, url->host, close);
   else
     snprintf(out, out_size, "%s%s%s:%s", open, url->host, close, url->port);

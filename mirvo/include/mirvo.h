@@ -1,6 +1,6 @@
 /* mirvo: a small URL transfer library. One handle, one HTTP/1.1 GET over
- * TCP, with an optional debug callback that sees every message and every
- * block sent and received. */
+ * TCP or TLS, with an optional debug callback that sees every message and
+ * every block sent and received. */
 #ifndef MIRVO_H
 #define MIRVO_H
 
@@ -19,8 +19,8 @@ typedef enum {
   MIRVOINFO_HEADER_OUT,   /* the whole request head */
   MIRVOINFO_DATA_IN,      /* bytes after the head, as received (chunk framing included) */
   MIRVOINFO_DATA_OUT,     /* request body (never sent by a GET) */
-  MIRVOINFO_SSL_DATA_IN,  /* not produced: no TLS */
-  MIRVOINFO_SSL_DATA_OUT, /* not produced: no TLS */
+  MIRVOINFO_SSL_DATA_IN,  /* one TLS message or record header received */
+  MIRVOINFO_SSL_DATA_OUT, /* one TLS message or record header sent */
   MIRVOINFO_END
 } mirvo_infotype;
 
@@ -37,19 +37,26 @@ typedef enum {
   MIRVOE_RECV,
   MIRVOE_BAD_RESPONSE, /* malformed status line, header, length or chunk */
   MIRVOE_HEAD_TOO_LARGE,
-  MIRVOE_PARTIAL, /* the connection closed before the response was complete */
-  MIRVOE_WRITE    /* the body could not be delivered */
+  MIRVOE_PARTIAL,    /* the connection closed before the response was complete, or a
+                        TLS connection ended without close_notify */
+  MIRVOE_WRITE,      /* the body could not be delivered */
+  MIRVOE_TLS,        /* TLS could not be set up or its handshake failed */
+  MIRVOE_PEER_VERIFY /* the server's certificate or name did not pass the check */
 } MIRVOcode;
 
 typedef enum {
-  MIRVOOPT_URL = 1,            /* const char *: [http://]host[:port][/path] */
+  MIRVOOPT_URL = 1,            /* const char *: [http://|https://]host[:port][/path] */
   MIRVOOPT_VERBOSE,            /* long: non-zero calls the debug callback */
   MIRVOOPT_DEBUGFUNCTION,      /* mirvo_debug_callback */
   MIRVOOPT_DEBUGDATA,          /* void *: handed back as userp */
   MIRVOOPT_WRITEFUNCTION,      /* mirvo_write_callback; null writes the body to stdout */
   MIRVOOPT_WRITEDATA,          /* void *: handed back to the write callback */
   MIRVOOPT_CONNECT_TIMEOUT_MS, /* long: whole connect phase, default 10000 */
-  MIRVOOPT_IDLE_TIMEOUT_MS     /* long: longest wait for the peer, default 30000 */
+  MIRVOOPT_IDLE_TIMEOUT_MS,    /* long: longest wait for the peer, default 30000 */
+  MIRVOOPT_CAINFO,             /* const char *: PEM file of the only CAs trusted; null: the
+                                  default store (SSL_CERT_FILE, SSL_CERT_DIR or the system's) */
+  MIRVOOPT_SSL_VERIFYPEER      /* long: 0 accepts any certificate for any name (said in an
+                                  info text); default 1 */
 } mirvo_option;
 
 typedef int (*mirvo_debug_callback)(MIRVO *handle, mirvo_infotype type, char *data, size_t size,

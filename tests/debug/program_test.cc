@@ -8,19 +8,26 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "loopback_server.h"
 #include "run_program.h"
+#include "test_body.h"
+#include "test_certs.h"
+#include "tls_server.h"
 #include "trace_blocks.h"
+#include "web_servers.h"
 
 namespace {
 
 kit_test::run_result run_debug(const std::string &url,
-                               kit_test::stdout_mode out = kit_test::stdout_mode::pipe) {
+                               kit_test::stdout_mode out = kit_test::stdout_mode::pipe,
+                               std::vector<std::string> env = {}) {
   std::string program = kit_test::program_path("debug_at_url");
-  return kit_test::run_program({.program = program, .argv = {program, url}, .out = out});
+  return kit_test::run_program(
+      {.program = program, .argv = {program, url}, .out = out, .env = std::move(env)});
 }
 
 struct served {
@@ -46,22 +53,6 @@ std::string all_pieces(const server_script &script) {
   for (auto &p : script.pieces)
     s += p;
   return s;
-}
-
-// A body mixing CR LF lines, lone CR and LF, controls and high bytes, long
-// enough for many rows and several receives.
-std::string mixed_body() {
-  std::string body;
-  for (int i = 0; i < 3000; i++) {
-    body += "line " + std::to_string(i) + "\r\n";
-    if (i % 7 == 0)
-      body += "lone\rcr and lone\nlf ";
-    if (i % 11 == 0)
-      body += std::string("\0\x01\x1f\x7f\x80\xc3\xa9\xff", 8);
-    if (i % 13 == 0)
-      body += std::string(70, 'w') + "\r\n\r\n";
-  }
-  return body;
 }
 
 TEST(Program, LengthFramedBodyOnKeptAliveConnection) {
@@ -227,7 +218,7 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
   EXPECT_NE(none.err.find(" failed: Connection refused\n"), std::string::npos);
   kit_test::run_result scheme = run_debug("ftp://127.0.0.1/");
   EXPECT_EQ(scheme.status, 1);
-  EXPECT_EQ(scheme.err, "== Info: Stopped: scheme \"ftp\" not supported, only http\n");
+  EXPECT_EQ(scheme.err, "== Info: Stopped: scheme \"ftp\" not supported, only http and https\n");
 }
 
 TEST(Program, BodyThatCannotBeWrittenFails) {
@@ -290,6 +281,122 @@ TEST(Program, BuiltForAFixedUrlIgnoresArguments) {
             0u);
   EXPECT_EQ(with_args.status, plain.status);
   EXPECT_EQ(with_args.err, plain.err);
+}
+
+// An https trace against a real server: the handshake before the request,
+// the request block exactly as sent, the data blocks exact slices of the
+// file, and the certificate checked against the authority in SSL_CERT_FILE.
+void expect_https_trace(const kit_test::run_result &r, const std::string &body, int port,
+                        const std::string &host) {
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 3000);
+  EXPECT_TRUE(r.out == body) << "stdout " << r.out.size() << " bytes, body " << body.size();
+  std::vector<trace_piece> pieces;
+  ASSERT_TRUE(split_trace(r.err, &pieces));
+  size_t first_out = std::string::npos, first_in = std::string::npos, at = 0;
+  bool request_seen = false;
+  for (size_t i = 0; i < pieces.size(); i++) {
+    const trace_piece &p = pieces[i];
+    if (p.title == "=> Send SSL data" && first_out == std::string::npos)
+      first_out = i;
+    if (p.title == "<= Recv SSL data" && first_in == std::string::npos)
+      first_in = i;
+    if (p.title == "=> Send header" && !request_seen) {
+      request_seen = true;
+      EXPECT_LT(first_out, i);
+      EXPECT_LT(first_in, i);
+      EXPECT_EQ(p.text, dump_text("=> Send header", "GET /mixed.bin HTTP/1.1\r\nHost: " + host +
+                                                        ":" + std::to_string(port) +
+                                                        "\r\nUser-Agent: mirvo/0.1\r\n"
+                                                        "Accept: */*\r\n\r\n"));
+    }
+    if (p.title == "<= Recv data") {
+      EXPECT_EQ(p.text, dump_text("<= Recv data", body.substr(at, p.size)));
+      at += p.size;
+    }
+  }
+  EXPECT_TRUE(request_seen);
+  EXPECT_EQ(at, body.size());
+  EXPECT_NE(
+      r.err.find("== Info: Server certificate verified: trusted chain, matches " + host + "\n"),
+      std::string::npos);
+}
+
+struct https_fixture {
+  test_pki pki;
+  std::string root, body;
+};
+
+void make_https_fixture(https_fixture *f) {
+  ASSERT_TRUE(make_test_pki(&f->pki));
+  f->root = f->pki.dir + "/www";
+  ASSERT_EQ(mkdir(f->root.c_str(), 0700), 0);
+  f->body = mixed_body();
+  ASSERT_TRUE(write_test_file(f->root + "/mixed.bin", f->body));
+}
+
+TEST(Program, HttpsAgainstNginx) {
+  if (!nginx_available())
+    GTEST_SKIP() << "nginx is not installed";
+  https_fixture f;
+  make_https_fixture(&f);
+  web_server nginx;
+  std::string why;
+  ASSERT_TRUE(start_nginx(&nginx, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
+  kit_test::run_result r =
+      run_debug("https://127.0.0.1:" + std::to_string(nginx.port) + "/mixed.bin",
+                kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
+  stop_web_server(&nginx);
+  expect_https_trace(r, f.body, nginx.port, "127.0.0.1");
+  remove_test_pki(&f.pki);
+}
+
+TEST(Program, HttpsAgainstPythonToTheClose) {
+  https_fixture f;
+  make_https_fixture(&f);
+  web_server python;
+  std::string why;
+  ASSERT_TRUE(start_python_tls(&python, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
+  kit_test::run_result r =
+      run_debug("https://localhost:" + std::to_string(python.port) + "/mixed.bin",
+                kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
+  stop_web_server(&python);
+  expect_https_trace(r, f.body, python.port, "localhost");
+  EXPECT_NE(r.err.find("== Info: The server ended TLS with close_notify\n"), std::string::npos);
+  remove_test_pki(&f.pki);
+}
+
+TEST(Program, HttpsTrustsOnlyTheStoreItIsGiven) {
+  // No SSL_CERT_FILE: the system's store, which does not hold the test
+  // authority; then SSL_CERT_DIR naming a directory that does.
+  test_pki pki;
+  ASSERT_TRUE(make_test_pki(&pki));
+  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  struct {
+    std::vector<std::string> env;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{}, 1, ""},
+      {{"SSL_CERT_DIR=" + pki.ca_dir, "SSL_CERT_FILE=" + pki.dir + "/none.pem"}, 0, "ok"},
+  };
+  for (const auto &c : cases) {
+    tls_server server;
+    ASSERT_TRUE(tls_server_start(
+        &server, tls_script{.cert = pki.good.cert, .key = pki.good.key, .pieces = {reply}}));
+    kit_test::run_result r = run_debug("https://127.0.0.1:" + std::to_string(server.port) + "/",
+                                       kit_test::stdout_mode::pipe, c.env);
+    tls_server_join(&server);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    if (c.status != 0) {
+      std::string last = "== Info: Stopped: the server certificate failed verification: unable "
+                         "to get local issuer certificate (expected 127.0.0.1)\n";
+      ASSERT_GE(r.err.size(), last.size());
+      EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+      EXPECT_EQ(server.request, "");
+    }
+  }
+  remove_test_pki(&pki);
 }
 
 } // namespace

@@ -5,12 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-// The program's own main.cc, with its main renamed so the test runner's
-// main stays in charge.
-#define main debug_main
-#include "main.cc"
-#undef main
-
+#include "trace.h"
 #include "trace_blocks.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The transfer layer's response parser on arbitrary bytes, fed in pieces
-// whose size the first byte picks, then closed. Also the URL splitter on
-// the same bytes as text.
+// whose size the first byte picks, then closed; the bytes it hands over for
+// the trace must be the bytes it took. Also the URL splitter on the same
+// bytes as text.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   size_t len = size - 1;
 
   http_parser_init(&parser);
-  size_t taken = 0, body = 0;
+  size_t taken = 0, body = 0, wire = 0;
   bool stopped = false;
   for (size_t at = 0; at < len && !stopped; at += piece) {
     size_t n = len - at < piece ? len - at : piece;
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         abort();
       off += used;
       taken += used;
+      // What the driver traces after the head: exactly the bytes taken.
+      if (ev.wire_size > 0 && (ev.wire != bytes + at + off - used || ev.wire_size != used))
+        abort();
+      wire += ev.wire_size;
       if (ev.kind == HTTP_BODY) {
         if (ev.data != bytes + at + off - used || ev.size != used)
           abort();
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     http_event ev;
     http_parse_close(&parser, &ev);
   }
-  if (taken > len || body > taken || parser.head_bytes > HTTP_HEAD_MAX)
+  if (taken > len || body > wire || wire > taken || parser.head_bytes > HTTP_HEAD_MAX)
     abort();
 
   char *text = (char *)malloc(len + 1);

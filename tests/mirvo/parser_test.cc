@@ -15,7 +15,7 @@ namespace {
 struct parse_result {
   std::vector<std::string> head_lines;
   std::string body;
-  std::string framing_seen; // bytes taken after the head
+  std::string framing_seen; // bytes handed over for the trace after the head
   bool done = false;
   http_error_kind error = HTTP_ERR_NONE;
   std::string message;
@@ -32,11 +32,15 @@ parse_result parse(const std::string &response, size_t piece, bool close_at_end)
     std::string chunk = response.substr(at, piece);
     size_t off = 0;
     for (;;) {
-      bool in_body = http_in_body(p.get());
       http_event ev;
       size_t used = http_parse(p.get(), chunk.data() + off, chunk.size() - off, &ev);
-      if (in_body)
-        r.framing_seen.append(chunk, off, used);
+      // What the driver traces: exactly the bytes this call took, once the
+      // head is over.
+      if (ev.wire_size > 0) {
+        EXPECT_EQ(ev.wire, chunk.data() + off);
+        EXPECT_EQ(ev.wire_size, used);
+        r.framing_seen.append(ev.wire, ev.wire_size);
+      }
       off += used;
       if (ev.kind == HTTP_HEAD_LINE)
         r.head_lines.emplace_back(ev.data, ev.size);
@@ -248,7 +252,11 @@ TEST(Url, FormsAndRefusals) {
       {"[::1]:99", URL_OK, "::1", "99", "/", "[::1]:99"},
       {"host?q", URL_OK, "host", "80", "/?q", "host"},
       {"ftp://example.com/", URL_UNSUPPORTED_SCHEME, "", "", "", ""},
-      {"https://example.com/", URL_UNSUPPORTED_SCHEME, "", "", "", ""},
+      {"https://example.com/", URL_OK, "example.com", "443", "/", "example.com"},
+      {"HTTPS://[::1]:443/s", URL_OK, "::1", "443", "/s", "[::1]"},
+      {"https://example.com:80", URL_OK, "example.com", "80", "/", "example.com:80"},
+      {"http://example.com:443", URL_OK, "example.com", "443", "/", "example.com:443"},
+      {"https://", URL_BAD, "", "", "", ""},
       {"", URL_BAD, "", "", "", ""},
       {"http://", URL_BAD, "", "", "", ""},
       {"host:", URL_BAD, "", "", "", ""},

@@ -255,9 +255,9 @@ TEST(Transfer, RefusedBeforeAnyTraffic) {
     const char *info;
   } cases[] = {
       {"ftp://127.0.0.1/", MIRVOE_UNSUPPORTED_SCHEME,
-       "Stopped: scheme \"ftp\" not supported, only http\n"},
-      {"https://127.0.0.1/", MIRVOE_UNSUPPORTED_SCHEME,
-       "Stopped: scheme \"https\" not supported, only http\n"},
+       "Stopped: scheme \"ftp\" not supported, only http and https\n"},
+      {"gopher://127.0.0.1/", MIRVOE_UNSUPPORTED_SCHEME,
+       "Stopped: scheme \"gopher\" not supported, only http and https\n"},
       {"127.0.0.1:99999/", MIRVOE_BAD_URL, "Stopped: malformed URL\n"},
       {"127.0.0.1:" + std::to_string(unused_port()) + "/", MIRVOE_CONNECT,
        "Stopped: no connection to the server\n"},

@@ -1,0 +1,28 @@
+// The transfer handle's options, and how the layer's pieces report to its
+// debug callback.
+#pragma once
+
+#include <mirvo.h>
+#include <stddef.h>
+
+struct mirvo_handle {
+  char *url;
+  bool verbose;
+  mirvo_debug_callback debug;
+  void *debug_data;
+  mirvo_write_callback write;
+  void *write_data;
+  long connect_timeout_ms;
+  long idle_timeout_ms;
+  char *ca_file;    // trust only these certificates; null: the default store
+  bool verify_peer; // check the server's certificate and name (the default)
+};
+
+// One block for the debug callback, when verbose.
+void report(MIRVO *h, mirvo_infotype type, const char *data, size_t size);
+
+// One informational text, always NUL-terminated and ending in a newline.
+__attribute__((format(printf, 2, 3))) void info(MIRVO *h, const char *format, ...);
+
+// The idle timeout as poll takes it: at least 1 ms, at most a day.
+int idle_ms(const MIRVO *h);

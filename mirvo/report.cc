@@ -1,0 +1,32 @@
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "handle.h"
+
+void report(MIRVO *h, mirvo_infotype type, const char *data, size_t size) {
+  if (h->verbose && h->debug)
+    h->debug(h, type, const_cast<char *>(data), size, h->debug_data);
+}
+
+void info(MIRVO *h, const char *format, ...) {
+  if (!h->verbose || !h->debug)
+    return;
+  char text[640];
+  va_list ap;
+  va_start(ap, format);
+  int n = vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  size_t len = n < 0 ? 0 : (size_t)n < sizeof text ? (size_t)n : sizeof text - 1;
+  if (len == 0 || text[len - 1] != '\n') {
+    if (len == sizeof text - 1)
+      len--;
+    text[len++] = '\n';
+    text[len] = 0;
+  }
+  h->debug(h, MIRVOINFO_TEXT, text, len, h->debug_data);
+}
+
+int idle_ms(const MIRVO *h) {
+  long value = h->idle_timeout_ms;
+  return value <= 0 ? 1 : value > 86400000L ? 86400000 : (int)value;
+}

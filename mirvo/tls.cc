@@ -1,0 +1,439 @@
+#include "tls.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include "handle.h"
+
+namespace {
+
+// OpenSSL writes to the socket with plain write(): a peer that has gone
+// would raise SIGPIPE and end the whole process. SIGPIPE stays blocked in
+// this thread while OpenSSL runs, and one it raised is taken back.
+struct sigpipe_guard {
+  sigset_t old;
+  bool was_pending;
+};
+
+void guard_begin(sigpipe_guard *g) {
+  sigset_t pipe_set, pending;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  sigpending(&pending);
+  g->was_pending = sigismember(&pending, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &pipe_set, &g->old);
+}
+
+void guard_end(sigpipe_guard *g) {
+  if (!g->was_pending) {
+    sigset_t pipe_set, pending;
+    sigemptyset(&pipe_set);
+    sigaddset(&pipe_set, SIGPIPE);
+    sigpending(&pending);
+    if (sigismember(&pending, SIGPIPE) == 1) {
+      timespec zero = {0, 0};
+      sigtimedwait(&pipe_set, nullptr, &zero);
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &g->old, nullptr);
+}
+
+// The text of the oldest queued OpenSSL error, in its own words, or of
+// the system error behind an I/O failure.
+void error_text(char *out, size_t out_size, const char *fallback) {
+  unsigned long e = ERR_get_error();
+  const char *reason = e ? ERR_reason_error_string(e) : nullptr;
+  if (reason)
+    snprintf(out, out_size, "%s", reason);
+  else if (e)
+    snprintf(out, out_size, "OpenSSL error %lx", e);
+  else
+    snprintf(out, out_size, "%s", fallback);
+  ERR_clear_error();
+}
+
+// Peer-supplied text (certificate fields) made safe for a one-line info:
+// controls and bytes above ASCII become '?'.
+void clean_text(char *text) {
+  for (unsigned char *c = (unsigned char *)text; *c; c++)
+    if (*c < 0x20 || *c >= 0x7f)
+      *c = '?';
+}
+
+// What BIO printing left in mem, cleaned, into out.
+void take_bio_text(BIO *mem, char *out, size_t out_size) {
+  char *data = nullptr;
+  long n = BIO_get_mem_data(mem, &data);
+  size_t len = n > 0 ? (size_t)n : 0;
+  if (len >= out_size)
+    len = out_size - 1;
+  memcpy(out, data, len);
+  out[len] = 0;
+  clean_text(out);
+}
+
+void name_text(const X509_NAME *name, char *out, size_t out_size) {
+  BIO *mem = BIO_new(BIO_s_mem());
+  out[0] = 0;
+  if (!mem)
+    return;
+  X509_NAME_print_ex(mem, name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
+  take_bio_text(mem, out, out_size);
+  BIO_free(mem);
+}
+
+void time_text(const ASN1_TIME *t, char *out, size_t out_size) {
+  BIO *mem = BIO_new(BIO_s_mem());
+  out[0] = 0;
+  if (!mem)
+    return;
+  ASN1_TIME_print(mem, t);
+  take_bio_text(mem, out, out_size);
+  BIO_free(mem);
+}
+
+// "DNS:a, IP:127.0.0.1", as far as out has room.
+void alt_names_text(X509 *cert, char *out, size_t out_size) {
+  out[0] = 0;
+  GENERAL_NAMES *names =
+      (GENERAL_NAMES *)X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr);
+  if (!names) {
+    snprintf(out, out_size, "none");
+    return;
+  }
+  size_t len = 0;
+  for (int i = 0; i < sk_GENERAL_NAME_num(names); i++) {
+    const GENERAL_NAME *g = sk_GENERAL_NAME_value(names, i);
+    char one[300];
+    if (g->type == GEN_DNS) {
+      const ASN1_IA5STRING *s = g->d.dNSName;
+      snprintf(one, sizeof one, "DNS:%.*s", s->length, (const char *)s->data);
+    } else if (g->type == GEN_IPADD &&
+               (g->d.iPAddress->length == 4 || g->d.iPAddress->length == 16)) {
+      char ip[INET6_ADDRSTRLEN];
+      int family = g->d.iPAddress->length == 4 ? AF_INET : AF_INET6;
+      if (!inet_ntop(family, g->d.iPAddress->data, ip, sizeof ip))
+        snprintf(ip, sizeof ip, "?");
+      snprintf(one, sizeof one, "IP:%s", ip);
+    } else {
+      continue;
+    }
+    clean_text(one);
+    int n = snprintf(out + len, out_size - len, "%s%s", len ? ", " : "", one);
+    if (n < 0 || (size_t)n >= out_size - len)
+      break;
+    len += (size_t)n;
+  }
+  GENERAL_NAMES_free(names);
+  if (len == 0)
+    snprintf(out, out_size, "none");
+}
+
+void report_certificate(MIRVO *h, SSL *ssl) {
+  X509 *cert = SSL_get0_peer_certificate(ssl);
+  if (!cert) {
+    info(h, "The server sent no certificate\n");
+    return;
+  }
+  char text[400], other[100];
+  name_text(X509_get_subject_name(cert), text, sizeof text);
+  info(h, "Server certificate subject: %s\n", text);
+  name_text(X509_get_issuer_name(cert), text, sizeof text);
+  info(h, "Server certificate issuer: %s\n", text);
+  time_text(X509_get0_notBefore(cert), text, sizeof text);
+  time_text(X509_get0_notAfter(cert), other, sizeof other);
+  info(h, "Server certificate valid from %s until %s\n", text, other);
+  alt_names_text(cert, text, sizeof text);
+  info(h, "Server certificate names: %s\n", text);
+}
+
+// Every TLS message and record header as it is sent or received.
+void on_message(int write_p, int, int, const void *buf, size_t len, SSL *, void *arg) {
+  report((MIRVO *)arg, write_p ? MIRVOINFO_SSL_DATA_OUT : MIRVOINFO_SSL_DATA_IN, (const char *)buf,
+         len);
+}
+
+// Waits as OpenSSL asks after a call that could not go on. 1 to retry, 0
+// on timeout, -1 when the call failed; result holds OpenSSL's verdict.
+int wait_as_asked(SSL *ssl, int fd, int rc, int idle_ms, int *result) {
+  *result = SSL_get_error(ssl, rc);
+  short events = *result == SSL_ERROR_WANT_READ    ? POLLIN
+                 : *result == SSL_ERROR_WANT_WRITE ? POLLOUT
+                                                   : 0;
+  if (events == 0)
+    return -1;
+  int ready = net_wait(fd, events, idle_ms);
+  return ready > 0 ? 1 : ready == 0 ? 0 : -1;
+}
+
+// After a failed call: the system's error, or OpenSSL's.
+void syscall_or_tls_text(int result, char *out, size_t out_size) {
+  if (result == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
+    snprintf(out, out_size, "%s", errno ? strerror(errno) : "the connection ended");
+    return;
+  }
+  error_text(out, out_size, "unknown TLS failure");
+}
+
+bool is_unexpected_eof(unsigned long e) {
+  return ERR_GET_LIB(e) == ERR_LIB_SSL && ERR_GET_REASON(e) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
+}
+
+MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
+  s->ctx = SSL_CTX_new(TLS_client_method());
+  if (!s->ctx) {
+    char error[160];
+    error_text(error, sizeof error, "no TLS context");
+    info(h, "Stopped: TLS could not be set up: %s\n", error);
+    return MIRVOE_TLS;
+  }
+  SSL_CTX_set_min_proto_version(s->ctx, TLS1_2_VERSION);
+  // AES-128-GCM first: as strong as needed and the fastest on common
+  // hardware; the body's dump should stay the cost of a traced transfer.
+  SSL_CTX_set_ciphersuites(s->ctx, "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:"
+                                   "TLS_CHACHA20_POLY1305_SHA256");
+  // Records are read in large pieces, several at a time, rather than
+  // header and body apart: fewer reads of the socket.
+  SSL_CTX_set_read_ahead(s->ctx, 1);
+  SSL_CTX_set_default_read_buffer_len(s->ctx, 4 * SSL3_RT_MAX_PACKET_SIZE);
+  SSL_CTX_set_options(s->ctx, SSL_OP_NO_RENEGOTIATION);
+  // An end without close_notify must be seen as one.
+  SSL_CTX_clear_options(s->ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+  bool loaded = h->ca_file ? SSL_CTX_load_verify_locations(s->ctx, h->ca_file, nullptr) == 1
+                           : SSL_CTX_set_default_verify_paths(s->ctx) == 1;
+  if (!loaded) {
+    char error[160];
+    error_text(error, sizeof error, "unknown reason");
+    if (h->ca_file)
+      info(h, "Stopped: could not load the CA certificates in %s: %s\n", h->ca_file, error);
+    else
+      info(h, "Stopped: could not load the default CA certificates: %s\n", error);
+    return MIRVOE_TLS;
+  }
+  SSL_CTX_set_verify(s->ctx, h->verify_peer ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
+  static const unsigned char alpn[] = "\x08http/1.1";
+  s->ssl = SSL_new(s->ctx);
+  if (!s->ssl || SSL_set_alpn_protos(s->ssl, alpn, sizeof alpn - 1) != 0 ||
+      SSL_set_fd(s->ssl, fd) != 1) {
+    char error[160];
+    error_text(error, sizeof error, "out of memory");
+    info(h, "Stopped: TLS could not be set up: %s\n", error);
+    return MIRVOE_TLS;
+  }
+  // The name checked: the host as written, an IP literal as an address.
+  // Server name indication is only for names.
+  bool named;
+  unsigned char v4[4];
+  if (url->ipv6_literal || inet_pton(AF_INET, url->host, v4) == 1) {
+    named = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s->ssl), url->host) == 1;
+  } else {
+    named =
+        SSL_set_tlsext_host_name(s->ssl, url->host) == 1 && SSL_set1_host(s->ssl, url->host) == 1;
+  }
+  if (!named) {
+    char error[160];
+    error_text(error, sizeof error, "not a usable name");
+    info(h, "Stopped: TLS cannot check the host %s: %s\n", url->host, error);
+    return MIRVOE_TLS;
+  }
+  SSL_set_msg_callback(s->ssl, on_message);
+  SSL_set_msg_callback_arg(s->ssl, h);
+  return MIRVOE_OK;
+}
+
+} // namespace
+
+MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
+  s->ctx = nullptr;
+  s->ssl = nullptr;
+  s->failed = false;
+  s->held = NET_OK;
+  s->held_error[0] = 0;
+  ERR_clear_error();
+  MIRVOcode code = setup(h, s, fd, url);
+  if (code != MIRVOE_OK)
+    return code;
+  if (!h->verify_peer)
+    info(h, "Server certificate verification is turned off: any server is accepted\n");
+  info(h, "TLS handshake with %s\n", url->host);
+
+  int idle = idle_ms(h);
+  sigpipe_guard guard;
+  guard_begin(&guard);
+  int rc, result = 0, wait = 1;
+  while ((rc = SSL_connect(s->ssl)) != 1 &&
+         (wait = wait_as_asked(s->ssl, fd, rc, idle, &result)) > 0) {
+  }
+  guard_end(&guard);
+  if (rc != 1) {
+    long verdict = SSL_get_verify_result(s->ssl);
+    if (wait == 0) {
+      info(h, "Stopped: TLS handshake: nothing received for %d ms\n", idle);
+      return MIRVOE_TIMEOUT;
+    }
+    if (h->verify_peer && verdict != X509_V_OK) {
+      ERR_clear_error();
+      info(h, "Stopped: the server certificate failed verification: %s (expected %s)\n",
+           X509_verify_cert_error_string(verdict), url->host);
+      return MIRVOE_PEER_VERIFY;
+    }
+    char error[160];
+    if (is_unexpected_eof(ERR_peek_error()))
+      snprintf(error, sizeof error, "the connection ended during the handshake");
+    else
+      syscall_or_tls_text(result, error, sizeof error);
+    ERR_clear_error();
+    info(h, "Stopped: TLS handshake failed: %s\n", error);
+    return MIRVOE_TLS;
+  }
+
+  const unsigned char *chosen = nullptr;
+  unsigned chosen_len = 0;
+  SSL_get0_alpn_selected(s->ssl, &chosen, &chosen_len);
+  info(h, "TLS connection: %s, cipher %s\n", SSL_get_version(s->ssl), SSL_get_cipher_name(s->ssl));
+  if (chosen_len > 0) {
+    char protocol[256];
+    memcpy(protocol, chosen, chosen_len);
+    protocol[chosen_len] = 0;
+    clean_text(protocol);
+    info(h, "ALPN: the server chose %s\n", protocol);
+  } else {
+    info(h, "ALPN: the server chose no protocol; speaking http/1.1\n");
+  }
+  report_certificate(h, s->ssl);
+  long verdict = SSL_get_verify_result(s->ssl);
+  if (!h->verify_peer) {
+    info(h, "Server certificate not verified (the check would say: %s)\n",
+         X509_verify_cert_error_string(verdict));
+  } else if (verdict != X509_V_OK || !SSL_get0_peer_certificate(s->ssl)) {
+    // The handshake cannot pass without this; it is checked all the same.
+    info(h, "Stopped: the server certificate failed verification: %s (expected %s)\n",
+         X509_verify_cert_error_string(verdict), url->host);
+    return MIRVOE_PEER_VERIFY;
+  } else {
+    info(h, "Server certificate verified: trusted chain, matches %s\n", url->host);
+  }
+  return MIRVOE_OK;
+}
+
+net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, char *error,
+                        size_t error_size) {
+  int fd = SSL_get_fd(s->ssl);
+  net_status status = NET_OK;
+  sigpipe_guard guard;
+  guard_begin(&guard);
+  ERR_clear_error();
+  while (size > 0) {
+    size_t written = 0;
+    int rc = SSL_write_ex(s->ssl, data, size, &written);
+    if (rc == 1) {
+      data += written;
+      size -= written;
+      continue;
+    }
+    int result;
+    int wait = wait_as_asked(s->ssl, fd, rc, idle_ms, &result);
+    if (wait > 0)
+      continue;
+    if (wait == 0) {
+      snprintf(error, error_size, "no progress sending for %d ms", idle_ms);
+      status = NET_TIMEOUT;
+    } else {
+      syscall_or_tls_text(result, error, error_size);
+      s->failed = true;
+      status = NET_FAILED;
+    }
+    break;
+  }
+  guard_end(&guard);
+  return status;
+}
+
+namespace {
+
+// What a failed read means, with its text in error.
+net_status read_failure(tls_session *s, int result, char *error, size_t error_size) {
+  if (result == SSL_ERROR_ZERO_RETURN)
+    return NET_CLOSED;
+  s->failed = true;
+  if (is_unexpected_eof(ERR_peek_error())) {
+    snprintf(error, error_size, "the connection ended without a TLS close_notify");
+    ERR_clear_error();
+    return NET_CUT;
+  }
+  syscall_or_tls_text(result, error, error_size);
+  return NET_FAILED;
+}
+
+} // namespace
+
+net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size_t *received,
+                    char *error, size_t error_size) {
+  int fd = SSL_get_fd(s->ssl);
+  *received = 0;
+  if (s->held != NET_OK) {
+    // The end that came after the last bytes delivered.
+    snprintf(error, error_size, "%s", s->held_error);
+    return s->held;
+  }
+  net_status status;
+  sigpipe_guard guard;
+  guard_begin(&guard);
+  ERR_clear_error();
+  for (;;) {
+    int rc = SSL_read_ex(s->ssl, buffer, size, received);
+    if (rc == 1) {
+      // A read gives one record at most; take what else is already here
+      // so that a receive fills the buffer much as a plain one does. An end
+      // found on the way is held for the next call.
+      size_t more = 0;
+      while (*received < size &&
+             (rc = SSL_read_ex(s->ssl, buffer + *received, size - *received, &more)) == 1)
+        *received += more;
+      int result = rc == 1 ? SSL_ERROR_NONE : SSL_get_error(s->ssl, rc);
+      if (rc != 1 && result != SSL_ERROR_WANT_READ && result != SSL_ERROR_WANT_WRITE)
+        s->held = read_failure(s, result, s->held_error, sizeof s->held_error);
+      ERR_clear_error();
+      status = NET_OK;
+      break;
+    }
+    int result;
+    int wait = wait_as_asked(s->ssl, fd, rc, idle_ms, &result);
+    if (wait > 0)
+      continue;
+    if (wait == 0) {
+      snprintf(error, error_size, "nothing received for %d ms", idle_ms);
+      status = NET_TIMEOUT;
+    } else {
+      status = read_failure(s, result, error, error_size);
+    }
+    break;
+  }
+  guard_end(&guard);
+  return status;
+}
+
+void tls_end(tls_session *s) {
+  if (s->ssl && !s->failed && SSL_is_init_finished(s->ssl)) {
+    // Best effort: the response is complete, so the peer's answer is not awaited.
+    sigpipe_guard guard;
+    guard_begin(&guard);
+    SSL_shutdown(s->ssl);
+    guard_end(&guard);
+  }
+  if (s->ssl)
+    SSL_free(s->ssl);
+  SSL_CTX_free(s->ctx);
+  ERR_clear_error();
+  s->ssl = nullptr;
+  s->ctx = nullptr;
+}

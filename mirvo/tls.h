@@ -1,0 +1,38 @@
+// TLS over a connected non-blocking socket: the handshake with the
+// server's certificate checked, then sends and receives that never wait
+// longer than the idle timeout. Every TLS message goes to the trace.
+#pragma once
+
+#include <mirvo.h>
+#include <stddef.h>
+
+#include "net.h"
+#include "url.h"
+
+struct ssl_ctx_st;
+struct ssl_st;
+
+struct tls_session {
+  ssl_ctx_st *ctx;
+  ssl_st *ssl;
+  bool failed;          // a fatal error: no close_notify may follow
+  net_status held;      // an end met after bytes that were delivered first
+  char held_error[160]; // its text
+};
+
+// Runs the handshake on fd for url's host with h's options, reporting
+// through h. MIRVOE_OK, or the failure with its info text already given;
+// either way tls_end must follow.
+MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url);
+
+net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, char *error,
+                        size_t error_size);
+
+// As net_recv. NET_CLOSED only after the peer's close_notify; an end of the
+// stream without one is NET_CUT.
+net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size_t *received,
+                    char *error, size_t error_size);
+
+// Sends our close_notify when the session is sound, without waiting for
+// the peer's, and frees the session. The socket stays open.
+void tls_end(tls_session *s);

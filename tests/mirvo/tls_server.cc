@@ -1,0 +1,142 @@
+#include "tls_server.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "loopback_server.h"
+
+namespace {
+
+// Every wait is bounded so that a faulty client cannot hang the test.
+constexpr int wait_limit_ms = 10000;
+
+int refuse_protocol(SSL *, const unsigned char **, unsigned char *, const unsigned char *, unsigned,
+                    void *) {
+  return SSL_TLSEXT_ERR_ALERT_FATAL;
+}
+
+int choose_http11(SSL *, const unsigned char **out, unsigned char *out_len, const unsigned char *in,
+                  unsigned in_len, void *arg) {
+  ((tls_server *)arg)->offered_alpn.assign((const char *)in, in_len);
+  static const unsigned char ours[] = "\x08http/1.1";
+  unsigned char *chosen = nullptr;
+  if (SSL_select_next_proto(&chosen, out_len, ours, sizeof ours - 1, in, in_len) !=
+      OPENSSL_NPN_NEGOTIATED)
+    return SSL_TLSEXT_ERR_NOACK;
+  *out = chosen;
+  return SSL_TLSEXT_ERR_OK;
+}
+
+bool send_raw(int fd, const std::string &bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0)
+      return false;
+    sent += (size_t)n;
+  }
+  return true;
+}
+
+void serve_tls(tls_server *server, int fd, const tls_script &script) {
+  SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+  if (!ctx || SSL_CTX_use_certificate_file(ctx, script.cert.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ctx, script.key.c_str(), SSL_FILETYPE_PEM) != 1) {
+    SSL_CTX_free(ctx);
+    return;
+  }
+  SSL_CTX_set_alpn_select_cb(ctx, script.refuse_alpn ? refuse_protocol : choose_http11, server);
+  if (script.tls12_only)
+    SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
+  SSL *ssl = SSL_new(ctx);
+  SSL_set_fd(ssl, fd);
+  if (SSL_accept(ssl) == 1) {
+    server->handshake_done = true;
+    const char *name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+    server->server_name = name ? name : "";
+    char buf[4096];
+    while (server->request.find("\r\n\r\n") == std::string::npos) {
+      int n = SSL_read(ssl, buf, sizeof buf);
+      if (n <= 0)
+        break;
+      server->request.append(buf, (size_t)n);
+    }
+    if (!script.raw_after_request.empty()) {
+      send_raw(fd, script.raw_after_request);
+    } else {
+      for (size_t i = 0; i < script.pieces.size(); i++) {
+        if (i > 0)
+          usleep(20000);
+        if (SSL_write(ssl, script.pieces[i].data(), (int)script.pieces[i].size()) <= 0)
+          break;
+      }
+      if (script.hold_open) {
+        int n = SSL_read(ssl, buf, sizeof buf);
+        server->client_close_notify = n <= 0 && SSL_get_error(ssl, n) == SSL_ERROR_ZERO_RETURN;
+      }
+      if (script.close_notify)
+        SSL_shutdown(ssl);
+    }
+  }
+  SSL_free(ssl);
+  SSL_CTX_free(ctx);
+  ERR_clear_error();
+}
+
+void serve(tls_server *server, tls_script script) {
+  // A client that hangs up must not end the test process.
+  sigset_t pipe_set;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_set, nullptr);
+  pollfd p = {server->listen_fd, POLLIN, 0};
+  if (poll(&p, 1, wait_limit_ms) <= 0)
+    return;
+  int fd = accept(server->listen_fd, nullptr, nullptr);
+  if (fd < 0)
+    return;
+  timeval limit = {wait_limit_ms / 1000, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  if (script.plain_http || script.stall_handshake || script.close_in_handshake) {
+    char buf[4096];
+    pollfd q = {fd, POLLIN, 0};
+    if (poll(&q, 1, wait_limit_ms) > 0 && recv(fd, buf, sizeof buf, 0) > 0) {
+      if (script.plain_http)
+        send_raw(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+      // A stalled server holds on until the client gives up.
+      if (script.stall_handshake)
+        while (poll(&q, 1, wait_limit_ms) > 0 && recv(fd, buf, sizeof buf, 0) > 0) {
+        }
+    }
+  } else {
+    serve_tls(server, fd, script);
+  }
+  close(fd);
+}
+
+} // namespace
+
+bool tls_server_start(tls_server *server, const tls_script &script, bool ipv6) {
+  loopback_server plain;
+  if (!server_listen(&plain, ipv6))
+    return false;
+  server->listen_fd = plain.listen_fd;
+  server->port = plain.port;
+  server->thread = std::thread(serve, server, script);
+  return true;
+}
+
+void tls_server_join(tls_server *server) {
+  if (server->thread.joinable())
+    server->thread.join();
+  if (server->listen_fd >= 0)
+    close(server->listen_fd);
+  server->listen_fd = -1;
+}
