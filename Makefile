@@ -2,7 +2,7 @@
 # chains the steps.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo check check-all build deps sanitize m32 fuzz cross cross-s390x cross-aarch64 cross-armhf cross-powerpc clean
+.PHONY: demo check check-all build deps sanitize m32 fuzz cross cross-s390x cross-aarch64 cross-armhf clean
 
 demo: deps build
 	sh examples/demo.sh build/bin
@@ -34,7 +34,7 @@ m32: deps
 CROSS_ARCHES = s390x aarch64 armhf
 cross: $(addprefix cross-,$(CROSS_ARCHES))
 
-$(addprefix cross-,$(CROSS_ARCHES) powerpc): cross-%: deps
+$(addprefix cross-,$(CROSS_ARCHES)): cross-%: deps
 	cmake --preset $@
 	cmake --build --preset $@ -j $(JOBS)
 	ctest --preset $@ -j $(JOBS)

@@ -27,6 +27,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config's own search would describe the build machine's libraries, and
+# its answers, taken as hints, lead the search to them (an x86-64 OpenSSL for
+# a target that has none): it reads the target's multiarch folder only.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${KIT_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
 if(EXISTS ${KIT_CROSS_SYSROOT}/usr/include/${KIT_CROSS_TRIPLET})
   # The compiler looks in /usr/include/<triplet> by itself, not in the folder.
   set(CMAKE_C_FLAGS_INIT "-isystem ${KIT_CROSS_SYSROOT}/usr/include/${KIT_CROSS_TRIPLET} -isystem ${KIT_CROSS_SYSROOT}/usr/include")
