@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <stdio.h>
@@ -16,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,7 +119,7 @@ void serve(int listen_fd, const std::string *response, int count) {
 }
 
 // The same, inside TLS, once.
-void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx) {
+void serve_tls_once(int listen_fd, const std::string *response, SSL_CTX *ctx) {
   int fd = accept(listen_fd, nullptr, nullptr);
   if (fd < 0)
     return;
@@ -144,6 +146,11 @@ void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx) {
   }
   SSL_free(ssl);
   close(fd);
+}
+
+void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx, int count) {
+  for (int k = 0; k < count; k++)
+    serve_tls_once(listen_fd, response, ctx);
 }
 
 int listen_loopback(int *port) {
@@ -291,6 +298,40 @@ double time_dump(const std::vector<block> &blocks, decltype(trace_dump) f, char 
   return now() - t0;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// What TLS adds to the client's work at the least: decrypting the body in
+// 16 KiB records with AES-128-GCM, each with its own nonce, and copying the
+// plain text out to the caller's buffer, as a TLS read does.
+double time_decrypt(const std::string &data) {
+  EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
+  unsigned char key[16] = {1}, iv[12] = {2};
+  constexpr size_t record = 16384;
+  std::vector<unsigned char> plain(record), out(1 << 16);
+  EVP_DecryptInit_ex(c, EVP_aes_128_gcm(), nullptr, key, iv);
+  double t0 = now();
+  size_t at = 0;
+  for (size_t i = 0; i < data.size(); i += record) {
+    size_t n = std::min(record, data.size() - i);
+    iv[11]++;
+    EVP_DecryptInit_ex(c, nullptr, nullptr, nullptr, iv);
+    int len = 0;
+    EVP_DecryptUpdate(c, plain.data(), &len,
+                      reinterpret_cast<const unsigned char *>(data.data()) + i,
+                      static_cast<int>(n));
+    if (at + n > out.size())
+      at = 0;
+    memcpy(out.data() + at, plain.data(), n);
+    at += n;
+  }
+  double t = now() - t0;
+  EVP_CIPHER_CTX_free(c);
+  return t;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -303,7 +344,10 @@ int main(int argc, char **argv) {
   int port;
   int lfd = listen_loopback(&port);
   std::string url = "127.0.0.1:" + std::to_string(port) + "/big";
-  std::thread server(serve, lfd, &response, 5);
+  // Plain and TLS runs alternate, several of each, and the medians are
+  // compared: a shared machine's load then weighs on both alike.
+  constexpr int pairs = 5;
+  std::thread server(serve, lfd, &response, 4 + pairs);
 
   // 1. The blocks as the library hands them over.
   std::vector<block> blocks;
@@ -349,11 +393,18 @@ int main(int argc, char **argv) {
   }
   int tls_port;
   int tls_fd = listen_loopback(&tls_port);
-  std::thread tls_server(serve_tls, tls_fd, &response, ctx);
+  std::thread tls_server(serve_tls, tls_fd, &response, ctx, pairs);
   std::string tls_url = "https://127.0.0.1:" + std::to_string(tls_port) + "/big";
-  double c_plain_http, c_https;
-  double t_plain_http = transfer(url.c_str(), my_trace, &config, nullptr, &c_plain_http);
-  double t_https = transfer(tls_url.c_str(), my_trace, &config, cert.c_str(), &c_https);
+  std::vector<double> walls_http, walls_https, cpus_http, cpus_https;
+  for (int k = 0; k < pairs; k++) {
+    double cpu = 0;
+    walls_http.push_back(transfer(url.c_str(), my_trace, &config, nullptr, &cpu));
+    cpus_http.push_back(cpu);
+    walls_https.push_back(transfer(tls_url.c_str(), my_trace, &config, cert.c_str(), &cpu));
+    cpus_https.push_back(cpu);
+  }
+  double t_plain_http = median(walls_http), t_https = median(walls_https);
+  double c_plain_http = median(cpus_http), c_https = median(cpus_https);
   tls_server.join();
   close(tls_fd);
   SSL_CTX_free(ctx);
@@ -375,6 +426,7 @@ int main(int argc, char **argv) {
   setvbuf(null_file, nullptr, _IONBF, 0);
   double d_text_unbuf = time_dump(blocks, dump, 1, null_file);
   double p_text_unbuf_1mb = time_dump(blocks, plain_dump, 1, null_file, 1 << 20);
+  double t_decrypt = time_decrypt(body);
   size_t first_mb = 0;
   for (const block &b : blocks)
     if (b.type == MIRVOINFO_DATA_IN && first_mb < (1u << 20))
@@ -400,10 +452,14 @@ int main(int argc, char **argv) {
          "%.2f MiB\n",
          d_text_unbuf, m / d_text_unbuf, ((double)first_mb / (1 << 20)) / p_text_unbuf_1mb,
          (double)first_mb / (1 << 20));
-  printf("traced, stderr unbuffered: https %.3f s, http %.3f s, ratio %.2fx (goal at most 1.3x)\n",
-         t_https, t_plain_http, t_https / t_plain_http);
+  printf("traced, stderr unbuffered, median of %d each: https %.3f s, http %.3f s, ratio %.2fx "
+         "(goal at most 1.3x)\n",
+         pairs, t_https, t_plain_http, t_https / t_plain_http);
   printf("the same, client thread CPU: https %.3f s, http %.3f s, ratio %.2fx\n", c_https,
          c_plain_http, c_https / c_plain_http);
+  printf("decrypting the body alone (AES-128-GCM, 16 KiB records, copied out): %.3f s "
+         "(%.0f MiB/s); http plus this: %.2fx\n",
+         t_decrypt, m / t_decrypt, (t_plain_http + t_decrypt) / t_plain_http);
   printf("identical bytes: text-only %s, hexadecimal %s\n", same_text ? "yes" : "NO",
          same_hex ? "yes" : "NO");
   return same_text && same_hex && status == 0 ? 0 : 1;
