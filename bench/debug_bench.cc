@@ -3,18 +3,18 @@
 // time with a formatted print. Checks that both write identical bytes. Then
 // the same body traced over TLS against plain HTTP.
 #include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,13 +76,13 @@ std::string make_body(size_t size) {
       // A text line of 10 to 120 bytes with CR LF.
       size_t n = 10 + (seed >> 8) % 111;
       for (size_t i = 0; i < n; i++)
-        body += (char)('a' + (i * 7 + (seed >> 4)) % 26);
+        body += static_cast<char>('a' + (i * 7 + (seed >> 4)) % 26);
       body += "\r\n";
     } else {
       // Binary: controls, high bytes, lone CR and LF.
       for (int i = 0; i < 48; i++) {
         seed = seed * 1103515245 + 12345;
-        body += (char)(seed >> 16);
+        body += static_cast<char>(seed >> 16);
       }
     }
   }
@@ -102,14 +102,14 @@ void serve(int listen_fd, const std::string *response, int count) {
       ssize_t n = recv(fd, buf, sizeof buf, 0);
       if (n <= 0)
         break;
-      request.append(buf, (size_t)n);
+      request.append(buf, static_cast<size_t>(n));
     }
     size_t sent = 0;
     while (sent < response->size()) {
       ssize_t n = send(fd, response->data() + sent, response->size() - sent, MSG_NOSIGNAL);
       if (n <= 0)
         break;
-      sent += (size_t)n;
+      sent += static_cast<size_t>(n);
     }
     // Let the client finish on the length, as a kept-alive server would.
     pollfd p = {fd, POLLIN, 0};
@@ -132,7 +132,7 @@ void serve_tls_once(int listen_fd, const std::string *response, SSL_CTX *ctx) {
       int n = SSL_read(ssl, buf, sizeof buf);
       if (n <= 0)
         break;
-      request.append(buf, (size_t)n);
+      request.append(buf, static_cast<size_t>(n));
     }
     size_t sent = 0;
     while (sent < response->size()) {
@@ -160,8 +160,8 @@ int listen_loopback(int *port) {
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t alen = sizeof a;
-  if (bind(fd, (sockaddr *)&a, sizeof a) != 0 || listen(fd, 4) != 0 ||
-      getsockname(fd, (sockaddr *)&a, &alen) != 0) {
+  if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 4) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr *>(&a), &alen) != 0) {
     perror("listen");
     exit(1);
   }
@@ -191,7 +191,7 @@ std::string make_certificate(std::string *key) {
     execlp("openssl", "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
            "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
            "subjectAltName=IP:127.0.0.1", "-keyout", key->c_str(), "-out", cert.c_str(),
-           (char *)nullptr);
+           static_cast<char *>(nullptr));
     _exit(127);
   }
   int status = -1;
@@ -209,7 +209,7 @@ struct block {
 };
 
 int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
-  ((std::vector<block> *)userp)->push_back({type, std::string(data, size)});
+  static_cast<std::vector<block> *>(userp)->push_back({type, std::string(data, size)});
   return 0;
 }
 
@@ -228,14 +228,14 @@ int switchable_trace(MIRVO *, mirvo_infotype type, char *data, size_t size, void
                                  "=> Send data",
                                  "<= Recv SSL data",
                                  "=> Send SSL data"};
-  if ((unsigned)type > 6)
+  if (static_cast<unsigned>(type) > 6)
     return 0;
   if (type == MIRVOINFO_TEXT) {
     fprintf(stderr, "== Info: %s", data);
     return 0;
   }
-  trace_dump(titles[type], stderr, (const unsigned char *)data, size,
-             ((struct data *)userp)->trace_ascii);
+  trace_dump(titles[type], stderr, reinterpret_cast<const unsigned char *>(data), size,
+             static_cast<struct data *>(userp)->trace_ascii);
   return 0;
 }
 
@@ -264,7 +264,7 @@ double transfer(const char *url, mirvo_debug_callback cb, void *cb_data, const c
     *cpu = thread_cpu() - c0;
   mirvo_easy_cleanup(h);
   if (code != MIRVOE_OK) {
-    fprintf(stdout, "transfer failed: %d\n", (int)code);
+    fprintf(stdout, "transfer failed: %d\n", static_cast<int>(code));
     exit(1);
   }
   return t;
@@ -276,7 +276,8 @@ std::string dump_all(const std::vector<block> &blocks, decltype(trace_dump) f, c
   FILE *m = open_memstream(&buf, &len);
   for (const block &b : blocks)
     if (b.type == MIRVOINFO_DATA_IN)
-      f("<= Recv data", m, (const unsigned char *)b.bytes.data(), b.bytes.size(), nohex);
+      f("<= Recv data", m, reinterpret_cast<const unsigned char *>(b.bytes.data()), b.bytes.size(),
+        nohex);
   fclose(m);
   std::string out(buf, len);
   free(buf);
@@ -284,13 +285,14 @@ std::string dump_all(const std::vector<block> &blocks, decltype(trace_dump) f, c
 }
 
 double time_dump(const std::vector<block> &blocks, decltype(trace_dump) f, char nohex, FILE *out,
-                 size_t limit = (size_t)-1) {
+                 size_t limit = static_cast<size_t>(-1)) {
   double t0 = now();
   size_t done = 0;
   for (const block &b : blocks) {
     if (b.type != MIRVOINFO_DATA_IN)
       continue;
-    f("<= Recv data", out, (const unsigned char *)b.bytes.data(), b.bytes.size(), nohex);
+    f("<= Recv data", out, reinterpret_cast<const unsigned char *>(b.bytes.data()), b.bytes.size(),
+      nohex);
     done += b.bytes.size();
     if (done >= limit)
       break;
@@ -335,7 +337,7 @@ double time_decrypt(const std::string &data) {
 } // namespace
 
 int main(int argc, char **argv) {
-  size_t mb = argc > 1 ? (size_t)atoi(argv[1]) : 64;
+  size_t mb = argc > 1 ? static_cast<size_t>(atoi(argv[1])) : 64;
   size_t size = mb << 20;
   std::string body = make_body(size);
   std::string response =
@@ -437,7 +439,7 @@ int main(int argc, char **argv) {
   bool same_text = dump_all(blocks, dump, 1) == dump_all(blocks, plain_dump, 1);
   bool same_hex = dump_all(blocks, dump, 0) == dump_all(blocks, plain_dump, 0);
 
-  double m = (double)data_bytes / (1 << 20);
+  double m = static_cast<double>(data_bytes) / (1 << 20);
   printf("body %zu MiB in %zu data blocks (record-only transfer %.3f s)\n", mb, data_blocks,
          t_record);
   printf("program traced over loopback, stderr unbuffered: %.3f s (%.0f MiB/s), exit %d\n",
@@ -450,8 +452,9 @@ int main(int argc, char **argv) {
          d_hex, m / d_hex, p_hex, m / p_hex, p_hex / d_hex);
   printf("dump alone, unbuffered stream: dump %.3f s (%.0f MiB/s); plain %.0f MiB/s on the first "
          "%.2f MiB\n",
-         d_text_unbuf, m / d_text_unbuf, ((double)first_mb / (1 << 20)) / p_text_unbuf_1mb,
-         (double)first_mb / (1 << 20));
+         d_text_unbuf, m / d_text_unbuf,
+         (static_cast<double>(first_mb) / (1 << 20)) / p_text_unbuf_1mb,
+         static_cast<double>(first_mb) / (1 << 20));
   printf("traced, stderr unbuffered, median of %d each: https %.3f s, http %.3f s, ratio %.2fx "
          "(goal at most 1.3x)\n",
          pairs, t_https, t_plain_http, t_https / t_plain_http);

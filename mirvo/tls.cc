@@ -1,15 +1,15 @@
 #include "tls.h"
 
 #include <arpa/inet.h>
-#include <errno.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
-#include <stdio.h>
-#include <string.h>
 #include <sys/socket.h>
-#include <time.h>
 
 #include "handle.h"
 
@@ -64,7 +64,7 @@ void error_text(char *out, size_t out_size, const char *fallback) {
 // Peer-supplied text (certificate fields) made safe for a one-line info:
 // controls and bytes above ASCII become '?'.
 void clean_text(char *text) {
-  for (unsigned char *c = (unsigned char *)text; *c; c++)
+  for (unsigned char *c = reinterpret_cast<unsigned char *>(text); *c; c++)
     if (*c < 0x20 || *c >= 0x7f)
       *c = '?';
 }
@@ -73,7 +73,7 @@ void clean_text(char *text) {
 void take_bio_text(BIO *mem, char *out, size_t out_size) {
   char *data = nullptr;
   long n = BIO_get_mem_data(mem, &data);
-  size_t len = n > 0 ? (size_t)n : 0;
+  size_t len = n > 0 ? static_cast<size_t>(n) : 0;
   if (len >= out_size)
     len = out_size - 1;
   memcpy(out, data, len);
@@ -105,7 +105,7 @@ void time_text(const ASN1_TIME *t, char *out, size_t out_size) {
 void alt_names_text(X509 *cert, char *out, size_t out_size) {
   out[0] = 0;
   GENERAL_NAMES *names =
-      (GENERAL_NAMES *)X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr);
+      static_cast<GENERAL_NAMES *>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
   if (!names) {
     snprintf(out, out_size, "none");
     return;
@@ -116,7 +116,7 @@ void alt_names_text(X509 *cert, char *out, size_t out_size) {
     char one[300];
     if (g->type == GEN_DNS) {
       const ASN1_IA5STRING *s = g->d.dNSName;
-      snprintf(one, sizeof one, "DNS:%.*s", s->length, (const char *)s->data);
+      snprintf(one, sizeof one, "DNS:%.*s", s->length, reinterpret_cast<const char *>(s->data));
     } else if (g->type == GEN_IPADD &&
                (g->d.iPAddress->length == 4 || g->d.iPAddress->length == 16)) {
       char ip[INET6_ADDRSTRLEN];
@@ -129,9 +129,9 @@ void alt_names_text(X509 *cert, char *out, size_t out_size) {
     }
     clean_text(one);
     int n = snprintf(out + len, out_size - len, "%s%s", len ? ", " : "", one);
-    if (n < 0 || (size_t)n >= out_size - len)
+    if (n < 0 || static_cast<size_t>(n) >= out_size - len)
       break;
-    len += (size_t)n;
+    len += static_cast<size_t>(n);
   }
   GENERAL_NAMES_free(names);
   if (len == 0)
@@ -158,8 +158,8 @@ void report_certificate(MIRVO *h, SSL *ssl) {
 
 // Every TLS message and record header as it is sent or received.
 void on_message(int write_p, int, int, const void *buf, size_t len, SSL *, void *arg) {
-  report((MIRVO *)arg, write_p ? MIRVOINFO_SSL_DATA_OUT : MIRVOINFO_SSL_DATA_IN, (const char *)buf,
-         len);
+  report(static_cast<MIRVO *>(arg), write_p ? MIRVOINFO_SSL_DATA_OUT : MIRVOINFO_SSL_DATA_IN,
+         static_cast<const char *>(buf), len);
 }
 
 // Waits as OpenSSL asks after a call that could not go on. 1 to retry, 0

@@ -3,8 +3,8 @@
 // longer than the idle timeout. Every TLS message goes to the trace.
 #pragma once
 
+#include <cstddef>
 #include <mirvo.h>
-#include <stddef.h>
 
 #include "net.h"
 #include "url.h"

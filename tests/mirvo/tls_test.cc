@@ -3,9 +3,9 @@
 // how a body may end inside TLS.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mirvo.h>
 #include <ostream>
-#include <stdlib.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,12 +27,12 @@ struct recorder {
 };
 
 int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
-  ((recorder *)userp)->blocks.push_back({type, std::string(data, size)});
+  static_cast<recorder *>(userp)->blocks.push_back({type, std::string(data, size)});
   return 0;
 }
 
 size_t keep_body(char *data, size_t size, void *userp) {
-  ((recorder *)userp)->body.append(data, size);
+  static_cast<recorder *>(userp)->body.append(data, size);
   return size;
 }
 
@@ -125,7 +125,8 @@ std::string last_info(const recorder &r) {
 size_t find_block(const recorder &r, mirvo_infotype type, int first = -1) {
   for (size_t i = 0; i < r.blocks.size(); i++)
     if (r.blocks[i].type == type &&
-        (first < 0 || (!r.blocks[i].bytes.empty() && (unsigned char)r.blocks[i].bytes[0] == first)))
+        (first < 0 ||
+         (!r.blocks[i].bytes.empty() && static_cast<unsigned char>(r.blocks[i].bytes[0]) == first)))
       return i;
   return std::string::npos;
 }
