@@ -3,19 +3,21 @@
 // time with a formatted print. Checks that both write identical bytes. Then
 // the same body traced over TLS against plain HTTP.
 #include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,13 +76,13 @@ std::string make_body(size_t size) {
       // A text line of 10 to 120 bytes with CR LF.
       size_t n = 10 + (seed >> 8) % 111;
       for (size_t i = 0; i < n; i++)
-        body += (char)('a' + (i * 7 + (seed >> 4)) % 26);
+        body += static_cast<char>('a' + (i * 7 + (seed >> 4)) % 26);
       body += "\r\n";
     } else {
       // Binary: controls, high bytes, lone CR and LF.
       for (int i = 0; i < 48; i++) {
         seed = seed * 1103515245 + 12345;
-        body += (char)(seed >> 16);
+        body += static_cast<char>(seed >> 16);
       }
     }
   }
@@ -100,14 +102,14 @@ void serve(int listen_fd, const std::string *response, int count) {
       ssize_t n = recv(fd, buf, sizeof buf, 0);
       if (n <= 0)
         break;
-      request.append(buf, (size_t)n);
+      request.append(buf, static_cast<size_t>(n));
     }
     size_t sent = 0;
     while (sent < response->size()) {
       ssize_t n = send(fd, response->data() + sent, response->size() - sent, MSG_NOSIGNAL);
       if (n <= 0)
         break;
-      sent += (size_t)n;
+      sent += static_cast<size_t>(n);
     }
     // Let the client finish on the length, as a kept-alive server would.
     pollfd p = {fd, POLLIN, 0};
@@ -117,7 +119,7 @@ void serve(int listen_fd, const std::string *response, int count) {
 }
 
 // The same, inside TLS, once.
-void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx) {
+void serve_tls_once(int listen_fd, const std::string *response, SSL_CTX *ctx) {
   int fd = accept(listen_fd, nullptr, nullptr);
   if (fd < 0)
     return;
@@ -130,7 +132,7 @@ void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx) {
       int n = SSL_read(ssl, buf, sizeof buf);
       if (n <= 0)
         break;
-      request.append(buf, (size_t)n);
+      request.append(buf, static_cast<size_t>(n));
     }
     size_t sent = 0;
     while (sent < response->size()) {
@@ -146,6 +148,11 @@ void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx) {
   close(fd);
 }
 
+void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx, int count) {
+  for (int k = 0; k < count; k++)
+    serve_tls_once(listen_fd, response, ctx);
+}
+
 int listen_loopback(int *port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a;
@@ -153,8 +160,8 @@ int listen_loopback(int *port) {
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t alen = sizeof a;
-  if (bind(fd, (sockaddr *)&a, sizeof a) != 0 || listen(fd, 4) != 0 ||
-      getsockname(fd, (sockaddr *)&a, &alen) != 0) {
+  if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 4) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr *>(&a), &alen) != 0) {
     perror("listen");
     exit(1);
   }
@@ -184,7 +191,7 @@ std::string make_certificate(std::string *key) {
     execlp("openssl", "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
            "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
            "subjectAltName=IP:127.0.0.1", "-keyout", key->c_str(), "-out", cert.c_str(),
-           (char *)nullptr);
+           static_cast<char *>(nullptr));
     _exit(127);
   }
   int status = -1;
@@ -202,7 +209,7 @@ struct block {
 };
 
 int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
-  ((std::vector<block> *)userp)->push_back({type, std::string(data, size)});
+  static_cast<std::vector<block> *>(userp)->push_back({type, std::string(data, size)});
   return 0;
 }
 
@@ -221,14 +228,14 @@ int switchable_trace(MIRVO *, mirvo_infotype type, char *data, size_t size, void
                                  "=> Send data",
                                  "<= Recv SSL data",
                                  "=> Send SSL data"};
-  if ((unsigned)type > 6)
+  if (static_cast<unsigned>(type) > 6)
     return 0;
   if (type == MIRVOINFO_TEXT) {
     fprintf(stderr, "== Info: %s", data);
     return 0;
   }
-  trace_dump(titles[type], stderr, (const unsigned char *)data, size,
-             ((struct data *)userp)->trace_ascii);
+  trace_dump(titles[type], stderr, reinterpret_cast<const unsigned char *>(data), size,
+             static_cast<struct data *>(userp)->trace_ascii);
   return 0;
 }
 
@@ -257,7 +264,7 @@ double transfer(const char *url, mirvo_debug_callback cb, void *cb_data, const c
     *cpu = thread_cpu() - c0;
   mirvo_easy_cleanup(h);
   if (code != MIRVOE_OK) {
-    fprintf(stdout, "transfer failed: %d\n", (int)code);
+    fprintf(stdout, "transfer failed: %d\n", static_cast<int>(code));
     exit(1);
   }
   return t;
@@ -269,7 +276,8 @@ std::string dump_all(const std::vector<block> &blocks, decltype(trace_dump) f, c
   FILE *m = open_memstream(&buf, &len);
   for (const block &b : blocks)
     if (b.type == MIRVOINFO_DATA_IN)
-      f("<= Recv data", m, (const unsigned char *)b.bytes.data(), b.bytes.size(), nohex);
+      f("<= Recv data", m, reinterpret_cast<const unsigned char *>(b.bytes.data()), b.bytes.size(),
+        nohex);
   fclose(m);
   std::string out(buf, len);
   free(buf);
@@ -277,13 +285,14 @@ std::string dump_all(const std::vector<block> &blocks, decltype(trace_dump) f, c
 }
 
 double time_dump(const std::vector<block> &blocks, decltype(trace_dump) f, char nohex, FILE *out,
-                 size_t limit = (size_t)-1) {
+                 size_t limit = static_cast<size_t>(-1)) {
   double t0 = now();
   size_t done = 0;
   for (const block &b : blocks) {
     if (b.type != MIRVOINFO_DATA_IN)
       continue;
-    f("<= Recv data", out, (const unsigned char *)b.bytes.data(), b.bytes.size(), nohex);
+    f("<= Recv data", out, reinterpret_cast<const unsigned char *>(b.bytes.data()), b.bytes.size(),
+      nohex);
     done += b.bytes.size();
     if (done >= limit)
       break;
@@ -291,10 +300,44 @@ double time_dump(const std::vector<block> &blocks, decltype(trace_dump) f, char 
   return now() - t0;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// What TLS adds to the client's work at the least: decrypting the body in
+// 16 KiB records with AES-128-GCM, each with its own nonce, and copying the
+// plain text out to the caller's buffer, as a TLS read does.
+double time_decrypt(const std::string &data) {
+  EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
+  unsigned char key[16] = {1}, iv[12] = {2};
+  constexpr size_t record = 16384;
+  std::vector<unsigned char> plain(record), out(1 << 16);
+  EVP_DecryptInit_ex(c, EVP_aes_128_gcm(), nullptr, key, iv);
+  double t0 = now();
+  size_t at = 0;
+  for (size_t i = 0; i < data.size(); i += record) {
+    size_t n = std::min(record, data.size() - i);
+    iv[11]++;
+    EVP_DecryptInit_ex(c, nullptr, nullptr, nullptr, iv);
+    int len = 0;
+    EVP_DecryptUpdate(c, plain.data(), &len,
+                      reinterpret_cast<const unsigned char *>(data.data()) + i,
+                      static_cast<int>(n));
+    if (at + n > out.size())
+      at = 0;
+    memcpy(out.data() + at, plain.data(), n);
+    at += n;
+  }
+  double t = now() - t0;
+  EVP_CIPHER_CTX_free(c);
+  return t;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-  size_t mb = argc > 1 ? (size_t)atoi(argv[1]) : 64;
+  size_t mb = argc > 1 ? static_cast<size_t>(atoi(argv[1])) : 64;
   size_t size = mb << 20;
   std::string body = make_body(size);
   std::string response =
@@ -303,7 +346,10 @@ int main(int argc, char **argv) {
   int port;
   int lfd = listen_loopback(&port);
   std::string url = "127.0.0.1:" + std::to_string(port) + "/big";
-  std::thread server(serve, lfd, &response, 5);
+  // Plain and TLS runs alternate, several of each, and the medians are
+  // compared: a shared machine's load then weighs on both alike.
+  constexpr int pairs = 5;
+  std::thread server(serve, lfd, &response, 4 + pairs);
 
   // 1. The blocks as the library hands them over.
   std::vector<block> blocks;
@@ -349,11 +395,18 @@ int main(int argc, char **argv) {
   }
   int tls_port;
   int tls_fd = listen_loopback(&tls_port);
-  std::thread tls_server(serve_tls, tls_fd, &response, ctx);
+  std::thread tls_server(serve_tls, tls_fd, &response, ctx, pairs);
   std::string tls_url = "https://127.0.0.1:" + std::to_string(tls_port) + "/big";
-  double c_plain_http, c_https;
-  double t_plain_http = transfer(url.c_str(), my_trace, &config, nullptr, &c_plain_http);
-  double t_https = transfer(tls_url.c_str(), my_trace, &config, cert.c_str(), &c_https);
+  std::vector<double> walls_http, walls_https, cpus_http, cpus_https;
+  for (int k = 0; k < pairs; k++) {
+    double cpu = 0;
+    walls_http.push_back(transfer(url.c_str(), my_trace, &config, nullptr, &cpu));
+    cpus_http.push_back(cpu);
+    walls_https.push_back(transfer(tls_url.c_str(), my_trace, &config, cert.c_str(), &cpu));
+    cpus_https.push_back(cpu);
+  }
+  double t_plain_http = median(walls_http), t_https = median(walls_https);
+  double c_plain_http = median(cpus_http), c_https = median(cpus_https);
   tls_server.join();
   close(tls_fd);
   SSL_CTX_free(ctx);
@@ -375,6 +428,7 @@ int main(int argc, char **argv) {
   setvbuf(null_file, nullptr, _IONBF, 0);
   double d_text_unbuf = time_dump(blocks, dump, 1, null_file);
   double p_text_unbuf_1mb = time_dump(blocks, plain_dump, 1, null_file, 1 << 20);
+  double t_decrypt = time_decrypt(body);
   size_t first_mb = 0;
   for (const block &b : blocks)
     if (b.type == MIRVOINFO_DATA_IN && first_mb < (1u << 20))
@@ -385,7 +439,7 @@ int main(int argc, char **argv) {
   bool same_text = dump_all(blocks, dump, 1) == dump_all(blocks, plain_dump, 1);
   bool same_hex = dump_all(blocks, dump, 0) == dump_all(blocks, plain_dump, 0);
 
-  double m = (double)data_bytes / (1 << 20);
+  double m = static_cast<double>(data_bytes) / (1 << 20);
   printf("body %zu MiB in %zu data blocks (record-only transfer %.3f s)\n", mb, data_blocks,
          t_record);
   printf("program traced over loopback, stderr unbuffered: %.3f s (%.0f MiB/s), exit %d\n",
@@ -398,12 +452,17 @@ int main(int argc, char **argv) {
          d_hex, m / d_hex, p_hex, m / p_hex, p_hex / d_hex);
   printf("dump alone, unbuffered stream: dump %.3f s (%.0f MiB/s); plain %.0f MiB/s on the first "
          "%.2f MiB\n",
-         d_text_unbuf, m / d_text_unbuf, ((double)first_mb / (1 << 20)) / p_text_unbuf_1mb,
-         (double)first_mb / (1 << 20));
-  printf("traced, stderr unbuffered: https %.3f s, http %.3f s, ratio %.2fx (goal at most 1.3x)\n",
-         t_https, t_plain_http, t_https / t_plain_http);
+         d_text_unbuf, m / d_text_unbuf,
+         (static_cast<double>(first_mb) / (1 << 20)) / p_text_unbuf_1mb,
+         static_cast<double>(first_mb) / (1 << 20));
+  printf("traced, stderr unbuffered, median of %d each: https %.3f s, http %.3f s, ratio %.2fx "
+         "(goal at most 1.3x)\n",
+         pairs, t_https, t_plain_http, t_https / t_plain_http);
   printf("the same, client thread CPU: https %.3f s, http %.3f s, ratio %.2fx\n", c_https,
          c_plain_http, c_https / c_plain_http);
+  printf("decrypting the body alone (AES-128-GCM, 16 KiB records, copied out): %.3f s "
+         "(%.0f MiB/s); http plus this: %.2fx\n",
+         t_decrypt, m / t_decrypt, (t_plain_http + t_decrypt) / t_plain_http);
   printf("identical bytes: text-only %s, hexadecimal %s\n", same_text ? "yes" : "NO",
          same_hex ? "yes" : "NO");
   return same_text && same_hex && status == 0 ? 0 : 1;

@@ -1,18 +1,19 @@
 #include "dump.h"
 
-#include <string.h>
+#include <cstring>
 
 namespace {
 
 // Rows are built in a local buffer and written in large pieces: the stream
 // is usually the unbuffered standard error, and a big body is millions of
 // rows.
-enum { BUFFER_SIZE = 32768, ROW_MAX = 160 };
+constexpr size_t BUFFER_SIZE = 32768;
+constexpr size_t ROW_MAX = 160;
 
 const char hex_digits[] = "0123456789abcdef";
 
 inline char shown(unsigned char byte) {
-  return byte >= 0x20 && byte <= 0x7f ? (char)byte : '.';
+  return byte >= 0x20 && byte <= 0x7f ? static_cast<char>(byte) : '.';
 }
 
 // "%04zx: "
@@ -39,10 +40,10 @@ void dump(const char *text, FILE *stream, const unsigned char *ptr, size_t size,
   char buffer[BUFFER_SIZE];
   size_t len = 0;
   int n = snprintf(buffer, sizeof buffer, "%s, %zu bytes (0x%zx)\n", text, size, size);
-  if (n < 0 || (size_t)n >= sizeof buffer - ROW_MAX)
+  if (n < 0 || static_cast<size_t>(n) >= sizeof buffer - ROW_MAX)
     fprintf(stream, "%s, %zu bytes (0x%zx)\n", text, size, size); // a title too long to buffer
   else
-    len = (size_t)n;
+    len = static_cast<size_t>(n);
 
   const size_t width = nohex ? 64 : 16;
   for (size_t i = 0; i < size;) {
@@ -74,15 +75,15 @@ void dump(const char *text, FILE *stream, const unsigned char *ptr, size_t size,
       size_t left = size - i;
       size_t end = row;
       size_t limit = row < left ? row + 1 : row;
-      const unsigned char *cr = (const unsigned char *)memchr(b, 0x0d, limit);
+      const unsigned char *cr = static_cast<const unsigned char *>(memchr(b, 0x0d, limit));
       while (cr) {
-        size_t q = (size_t)(cr - b);
+        size_t q = static_cast<size_t>(cr - b);
         if (q + 1 < left && b[q + 1] == 0x0a) {
           end = q;
           next = i + q + 2;
           break;
         }
-        cr = (const unsigned char *)memchr(cr + 1, 0x0d, limit - q - 1);
+        cr = static_cast<const unsigned char *>(memchr(cr + 1, 0x0d, limit - q - 1));
       }
       for (size_t c = 0; c < end; c++)
         out[k + c] = shown(b[c]);

@@ -1,8 +1,8 @@
 // One traced block as a titled dump with an offset column.
 #pragma once
 
-#include <stddef.h>
-#include <stdio.h>
+#include <cstddef>
+#include <cstdio>
 
 // Writes the title line and the rows of ptr[0..size) to stream, then
 // flushes it. nohex non-zero: text only, 64 bytes a row, a CR LF ends a

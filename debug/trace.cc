@@ -1,15 +1,15 @@
 #include "trace.h"
 
-#include <stdio.h>
+#include <cstdio>
 
 #include "dump.h"
 
 int my_trace(MIRVO *handle, mirvo_infotype type, char *data, size_t size, void *userp) {
-  struct data *config = (struct data *)userp;
+  struct data *config = static_cast<struct data *>(userp);
   const char *text;
   (void)handle;
 
-  if ((unsigned)type > 6)
+  if (static_cast<unsigned>(type) > 6)
     return 0;
   switch (type) {
   case MIRVOINFO_TEXT:
@@ -34,6 +34,6 @@ int my_trace(MIRVO *handle, mirvo_infotype type, char *data, size_t size, void *
     text = "=> Send SSL data";
     break;
   }
-  dump(text, stderr, (const unsigned char *)data, size, config->trace_ascii);
+  dump(text, stderr, reinterpret_cast<const unsigned char *>(data), size, config->trace_ascii);
   return 0;
 }

@@ -2,8 +2,8 @@
 // standard error as an info line or a titled dump.
 #pragma once
 
+#include <cstddef>
 #include <mirvo.h>
-#include <stddef.h>
 
 struct data {
   char trace_ascii; // non-zero: text-only dumps

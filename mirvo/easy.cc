@@ -3,12 +3,12 @@
 // piece of it.
 #include <mirvo.h>
 
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <netdb.h>
-#include <stdarg.h>
-#include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 #include "handle.h"
@@ -19,7 +19,8 @@
 
 namespace {
 
-enum { RECV_BUFFER_SIZE = 65536, REQUEST_MAX = 4096 };
+constexpr size_t RECV_BUFFER_SIZE = 65536;
+constexpr size_t REQUEST_MAX = 4096;
 
 } // namespace
 
@@ -34,7 +35,7 @@ bool deliver_body(MIRVO *h, const char *data, size_t size) {
 }
 
 int timeout_ms(long value) {
-  return value <= 0 ? 1 : value > 86400000L ? 86400000 : (int)value;
+  return value <= 0 ? 1 : value > 86400000L ? 86400000 : static_cast<int>(value);
 }
 
 // The connection the request and response go over: the socket, and the
@@ -102,7 +103,7 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
       http_parse_close(p, &event);
       if (event.kind == HTTP_DONE) {
         info(h, "Transfer complete at the close: HTTP status %d, %llu body bytes\n", p->status_code,
-             (unsigned long long)p->body_bytes);
+             static_cast<unsigned long long>(p->body_bytes));
         return MIRVOE_OK;
       }
       info(h, "Stopped: %s\n", p->message);
@@ -121,7 +122,7 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
       if (event.wire_size > 0) {
         if (!traced)
           traced = event.wire;
-        traced_size = (size_t)(event.wire + event.wire_size - traced);
+        traced_size = static_cast<size_t>(event.wire + event.wire_size - traced);
       }
       if (event.kind == HTTP_HEAD_LINE) {
         report(h, MIRVOINFO_HEADER_IN, event.data, event.size);
@@ -151,7 +152,7 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
         if (off < n)
           info(h, "Ignored %zu bytes after the end of the response\n", n - off);
         info(h, "Transfer complete: HTTP status %d, %llu body bytes\n", p->status_code,
-             (unsigned long long)p->body_bytes);
+             static_cast<unsigned long long>(p->body_bytes));
       }
       return result;
     }
@@ -246,7 +247,7 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
 extern "C" {
 
 MIRVO *mirvo_easy_init(void) {
-  MIRVO *h = (MIRVO *)calloc(1, sizeof(MIRVO));
+  MIRVO *h = static_cast<MIRVO *>(calloc(1, sizeof(MIRVO)));
   if (!h)
     return nullptr;
   h->connect_timeout_ms = 10000;
@@ -320,8 +321,8 @@ MIRVOcode mirvo_easy_perform(MIRVO *h) {
   if (!h)
     return MIRVOE_BAD_ARGUMENT;
   // The parser's line buffer and the receive buffer are too big for a stack.
-  http_parser *p = (http_parser *)malloc(sizeof(http_parser));
-  char *buffer = (char *)malloc(RECV_BUFFER_SIZE);
+  http_parser *p = static_cast<http_parser *>(malloc(sizeof(http_parser)));
+  char *buffer = static_cast<char *>(malloc(RECV_BUFFER_SIZE));
   MIRVOcode code = MIRVOE_OUT_OF_MEMORY;
   if (p && buffer)
     code = perform(h, p, buffer);

@@ -2,8 +2,8 @@
 // debug callback.
 #pragma once
 
+#include <cstddef>
 #include <mirvo.h>
-#include <stddef.h>
 
 struct mirvo_handle {
   char *url;

@@ -1,7 +1,7 @@
 #include "http.h"
 
-#include <stdio.h>
-#include <string.h>
+#include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 namespace {
@@ -46,8 +46,8 @@ enum line_result { LINE_PARTIAL, LINE_COMPLETE, LINE_TOO_LONG };
 
 line_result take_line(http_parser *p, const char *data, size_t size, size_t limit, size_t *used) {
   size_t room = limit - p->line_len;
-  const char *lf = (const char *)memchr(data, '\n', size < room ? size : room);
-  size_t n = lf ? (size_t)(lf - data) + 1 : (size < room ? size : room);
+  const char *lf = static_cast<const char *>(memchr(data, '\n', size < room ? size : room));
+  size_t n = lf ? static_cast<size_t>(lf - data) + 1 : (size < room ? size : room);
   memcpy(p->line + p->line_len, data, n);
   p->line_len += n;
   *used = n;
@@ -67,7 +67,7 @@ size_t line_content_size(const http_parser *p) {
 }
 
 bool parse_status_line(http_parser *p, size_t n) {
-  const unsigned char *s = (const unsigned char *)p->line;
+  const unsigned char *s = reinterpret_cast<const unsigned char *>(p->line);
   if (n < 12 || memcmp(s, "HTTP/1.", 7) != 0 || s[7] < '0' || s[7] > '9' || s[8] != ' ')
     return false;
   for (int i = 9; i < 12; i++)
@@ -93,7 +93,7 @@ void trim(const unsigned char **begin, const unsigned char **end) {
 }
 
 bool parse_header_line(http_parser *p, size_t n, bool framing_headers) {
-  const unsigned char *s = (const unsigned char *)p->line;
+  const unsigned char *s = reinterpret_cast<const unsigned char *>(p->line);
   size_t name_len = 0;
   while (name_len < n && is_token_char(s[name_len]))
     name_len++;
@@ -107,27 +107,29 @@ bool parse_header_line(http_parser *p, size_t n, bool framing_headers) {
 
   const unsigned char *value = s + name_len + 1, *end = s + n;
   trim(&value, &end);
-  if (name_len == 14 && strncasecmp((const char *)s, "content-length", 14) == 0) {
+  if (name_len == 14 && strncasecmp(reinterpret_cast<const char *>(s), "content-length", 14) == 0) {
     if (value == end)
       return false;
     uint64_t length = 0;
     for (const unsigned char *c = value; c < end; c++) {
       if (*c < '0' || *c > '9' || length > (UINT64_MAX - 9) / 10)
         return false;
-      length = length * 10 + (uint64_t)(*c - '0');
+      length = length * 10 + static_cast<uint64_t>(*c - '0');
     }
     if (p->have_length && p->length != length)
       return false;
     p->have_length = true;
     p->length = length;
-  } else if (name_len == 17 && strncasecmp((const char *)s, "transfer-encoding", 17) == 0) {
+  } else if (name_len == 17 &&
+             strncasecmp(reinterpret_cast<const char *>(s), "transfer-encoding", 17) == 0) {
     // The last coding decides: chunked last means chunked framing, any
     // other means the body runs to the close.
     const unsigned char *last = end;
     while (last > value && last[-1] != ',')
       last--;
     trim(&last, &end);
-    p->chunked = end - last == 7 && strncasecmp((const char *)last, "chunked", 7) == 0;
+    p->chunked =
+        end - last == 7 && strncasecmp(reinterpret_cast<const char *>(last), "chunked", 7) == 0;
     p->coded = true;
   }
   return true;
@@ -163,7 +165,8 @@ size_t parse_head(http_parser *p, const char *data, size_t size, http_event *eve
   line_result r = take_line(p, data, size, HTTP_HEAD_MAX - p->head_bytes, &used);
   if (r == LINE_TOO_LONG) {
     char message[96];
-    snprintf(message, sizeof message, "response head larger than %d bytes", (int)HTTP_HEAD_MAX);
+    snprintf(message, sizeof message, "response head larger than %d bytes",
+             static_cast<int>(HTTP_HEAD_MAX));
     return fail(p, HTTP_ERR_TOO_LARGE, used, message);
   }
   if (r == LINE_PARTIAL) {
@@ -200,7 +203,7 @@ size_t parse_chunk_size(http_parser *p, const char *data, size_t size, http_even
     return used;
   size_t n = line_content_size(p);
   p->line_len = 0;
-  const unsigned char *s = (const unsigned char *)p->line;
+  const unsigned char *s = reinterpret_cast<const unsigned char *>(p->line);
   uint64_t value = 0;
   size_t i = 0;
   for (; i < n; i++) {
@@ -269,7 +272,7 @@ size_t parse_trailer(http_parser *p, const char *data, size_t size, http_event *
 size_t take_body(http_parser *p, const char *data, size_t size, http_event *event, bool bounded) {
   size_t n = size;
   if (bounded && p->remaining < n)
-    n = (size_t)p->remaining;
+    n = static_cast<size_t>(p->remaining);
   event->kind = HTTP_BODY;
   event->data = data;
   event->size = n;
@@ -294,7 +297,7 @@ size_t http_format_request(const url_parts *url, char *out, size_t out_size) {
                    "Accept: */*\r\n"
                    "\r\n",
                    url->path, host);
-  return n < 0 || (size_t)n >= out_size ? 0 : (size_t)n;
+  return n < 0 || static_cast<size_t>(n) >= out_size ? 0 : static_cast<size_t>(n);
 }
 
 void http_parser_init(http_parser *p) {

@@ -2,16 +2,14 @@
 // line, header lines, and the body framed by length, chunks or close.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
+#include <cstddef>
+#include <cstdint>
 
 #include "url.h"
 
-enum {
-  HTTP_HEAD_MAX = 65536,      // status line and headers together, interim heads included
-  HTTP_CHUNK_LINE_MAX = 4096, // a chunk-size line with its extensions
-  HTTP_TRAILER_MAX = 65536,   // the trailer section after the last chunk
-};
+constexpr size_t HTTP_HEAD_MAX = 65536; // status line and headers together, interim heads included
+constexpr size_t HTTP_CHUNK_LINE_MAX = 4096; // a chunk-size line with its extensions
+constexpr size_t HTTP_TRAILER_MAX = 65536;   // the trailer section after the last chunk
 
 // Writes the GET request head for url into out; returns its length, or 0
 // when it does not fit.

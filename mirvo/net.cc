@@ -1,20 +1,20 @@
 #include "net.h"
 
-#include <errno.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <stdio.h>
-#include <string.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 int64_t net_now_ms() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size) {
@@ -50,7 +50,7 @@ void net_address_text(const addrinfo *address, char *out, size_t out_size) {
 int net_wait(int fd, short events, int64_t timeout_ms) {
   for (;;) {
     pollfd p = {fd, events, 0};
-    int rc = poll(&p, 1, timeout_ms < 0 ? 0 : (int)timeout_ms);
+    int rc = poll(&p, 1, timeout_ms < 0 ? 0 : static_cast<int>(timeout_ms));
     if (rc < 0 && errno == EINTR)
       continue;
     return rc < 0 ? -1 : rc;
@@ -115,7 +115,7 @@ net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, char
     ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
     if (n > 0) {
       data += n;
-      size -= (size_t)n;
+      size -= static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR)
@@ -141,7 +141,7 @@ net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *rece
   for (;;) {
     ssize_t n = recv(fd, buffer, size, 0);
     if (n > 0) {
-      *received = (size_t)n;
+      *received = static_cast<size_t>(n);
       return NET_OK;
     }
     if (n == 0)

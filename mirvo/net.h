@@ -2,8 +2,8 @@
 // receives that never wait longer than they are told.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
+#include <cstddef>
+#include <cstdint>
 #include <sys/types.h>
 
 struct addrinfo;

@@ -1,5 +1,5 @@
-#include <stdarg.h>
-#include <stdio.h>
+#include <cstdarg>
+#include <cstdio>
 
 #include "handle.h"
 
@@ -16,7 +16,9 @@ void info(MIRVO *h, const char *format, ...) {
   va_start(ap, format);
   int n = vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
-  size_t len = n < 0 ? 0 : (size_t)n < sizeof text ? (size_t)n : sizeof text - 1;
+  size_t len = n < 0                                  ? 0
+               : static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n)
+                                                      : sizeof text - 1;
   if (len == 0 || text[len - 1] != '\n') {
     if (len == sizeof text - 1)
       len--;
@@ -28,5 +30,5 @@ void info(MIRVO *h, const char *format, ...) {
 
 int idle_ms(const MIRVO *h) {
   long value = h->idle_timeout_ms;
-  return value <= 0 ? 1 : value > 86400000L ? 86400000 : (int)value;
+  return value <= 0 ? 1 : value > 86400000L ? 86400000 : static_cast<int>(value);
 }

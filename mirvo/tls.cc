@@ -1,50 +1,50 @@
 #include "tls.h"
 
 #include <arpa/inet.h>
-#include <errno.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <stdio.h>
-#include <string.h>
-#include <time.h>
+#include <sys/socket.h>
 
 #include "handle.h"
 
 namespace {
 
-// OpenSSL writes to the socket with plain write(): a peer that has gone
-// would raise SIGPIPE and end the whole process. SIGPIPE stays blocked in
-// this thread while OpenSSL runs, and one it raised is taken back.
-struct sigpipe_guard {
-  sigset_t old;
-  bool was_pending;
-};
-
-void guard_begin(sigpipe_guard *g) {
-  sigset_t pipe_set, pending;
-  sigemptyset(&pipe_set);
-  sigaddset(&pipe_set, SIGPIPE);
-  sigpending(&pending);
-  g->was_pending = sigismember(&pending, SIGPIPE) == 1;
-  pthread_sigmask(SIG_BLOCK, &pipe_set, &g->old);
+// OpenSSL's socket BIO writes with plain write(): a peer that has gone
+// would raise SIGPIPE and end the whole process. Writes go through this
+// BIO instead, whose send() asks for EPIPE in its place; reads stay with
+// OpenSSL's socket BIO. Its data is the socket's fd.
+int nosignal_write(BIO *b, const char *data, int size) {
+  const int *fd = static_cast<const int *>(BIO_get_data(b));
+  BIO_clear_retry_flags(b);
+  ssize_t n = send(*fd, data, static_cast<size_t>(size), MSG_NOSIGNAL);
+  if (n < 0 && BIO_sock_should_retry(-1))
+    BIO_set_retry_write(b);
+  return static_cast<int>(n);
 }
 
-void guard_end(sigpipe_guard *g) {
-  if (!g->was_pending) {
-    sigset_t pipe_set, pending;
-    sigemptyset(&pipe_set);
-    sigaddset(&pipe_set, SIGPIPE);
-    sigpending(&pending);
-    if (sigismember(&pending, SIGPIPE) == 1) {
-      timespec zero = {0, 0};
-      sigtimedwait(&pipe_set, nullptr, &zero);
-    }
+long nosignal_ctrl(BIO *, int cmd, long, void *) {
+  // Nothing is held back, so a flush has nothing to do.
+  return cmd == BIO_CTRL_FLUSH ? 1 : 0;
+}
+
+// The write BIO for fd; s->bio_method and s->fd must outlive it.
+BIO *nosignal_bio(tls_session *s) {
+  s->bio_method = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "send without SIGPIPE");
+  if (!s->bio_method || BIO_meth_set_write(s->bio_method, nosignal_write) != 1 ||
+      BIO_meth_set_ctrl(s->bio_method, nosignal_ctrl) != 1)
+    return nullptr;
+  BIO *b = BIO_new(s->bio_method);
+  if (b) {
+    BIO_set_data(b, &s->fd);
+    BIO_set_init(b, 1);
   }
-  pthread_sigmask(SIG_SETMASK, &g->old, nullptr);
+  return b;
 }
 
 // The text of the oldest queued OpenSSL error, in its own words, or of
@@ -64,7 +64,7 @@ void error_text(char *out, size_t out_size, const char *fallback) {
 // Peer-supplied text (certificate fields) made safe for a one-line info:
 // controls and bytes above ASCII become '?'.
 void clean_text(char *text) {
-  for (unsigned char *c = (unsigned char *)text; *c; c++)
+  for (unsigned char *c = reinterpret_cast<unsigned char *>(text); *c; c++)
     if (*c < 0x20 || *c >= 0x7f)
       *c = '?';
 }
@@ -73,7 +73,7 @@ void clean_text(char *text) {
 void take_bio_text(BIO *mem, char *out, size_t out_size) {
   char *data = nullptr;
   long n = BIO_get_mem_data(mem, &data);
-  size_t len = n > 0 ? (size_t)n : 0;
+  size_t len = n > 0 ? static_cast<size_t>(n) : 0;
   if (len >= out_size)
     len = out_size - 1;
   memcpy(out, data, len);
@@ -105,7 +105,7 @@ void time_text(const ASN1_TIME *t, char *out, size_t out_size) {
 void alt_names_text(X509 *cert, char *out, size_t out_size) {
   out[0] = 0;
   GENERAL_NAMES *names =
-      (GENERAL_NAMES *)X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr);
+      static_cast<GENERAL_NAMES *>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
   if (!names) {
     snprintf(out, out_size, "none");
     return;
@@ -116,7 +116,7 @@ void alt_names_text(X509 *cert, char *out, size_t out_size) {
     char one[300];
     if (g->type == GEN_DNS) {
       const ASN1_IA5STRING *s = g->d.dNSName;
-      snprintf(one, sizeof one, "DNS:%.*s", s->length, (const char *)s->data);
+      snprintf(one, sizeof one, "DNS:%.*s", s->length, reinterpret_cast<const char *>(s->data));
     } else if (g->type == GEN_IPADD &&
                (g->d.iPAddress->length == 4 || g->d.iPAddress->length == 16)) {
       char ip[INET6_ADDRSTRLEN];
@@ -129,9 +129,9 @@ void alt_names_text(X509 *cert, char *out, size_t out_size) {
     }
     clean_text(one);
     int n = snprintf(out + len, out_size - len, "%s%s", len ? ", " : "", one);
-    if (n < 0 || (size_t)n >= out_size - len)
+    if (n < 0 || static_cast<size_t>(n) >= out_size - len)
       break;
-    len += (size_t)n;
+    len += static_cast<size_t>(n);
   }
   GENERAL_NAMES_free(names);
   if (len == 0)
@@ -158,8 +158,8 @@ void report_certificate(MIRVO *h, SSL *ssl) {
 
 // Every TLS message and record header as it is sent or received.
 void on_message(int write_p, int, int, const void *buf, size_t len, SSL *, void *arg) {
-  report((MIRVO *)arg, write_p ? MIRVOINFO_SSL_DATA_OUT : MIRVOINFO_SSL_DATA_IN, (const char *)buf,
-         len);
+  report(static_cast<MIRVO *>(arg), write_p ? MIRVOINFO_SSL_DATA_OUT : MIRVOINFO_SSL_DATA_IN,
+         static_cast<const char *>(buf), len);
 }
 
 // Waits as OpenSSL asks after a call that could not go on. 1 to retry, 0
@@ -186,6 +186,19 @@ void syscall_or_tls_text(int result, char *out, size_t out_size) {
 
 bool is_unexpected_eof(unsigned long e) {
   return ERR_GET_LIB(e) == ERR_LIB_SSL && ERR_GET_REASON(e) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
+}
+
+// Reads through OpenSSL's socket BIO, writes through the one above.
+bool attach_socket(tls_session *s, int fd) {
+  BIO *reader = BIO_new_socket(fd, BIO_NOCLOSE);
+  BIO *writer = nosignal_bio(s);
+  if (!reader || !writer) {
+    BIO_free(reader);
+    BIO_free(writer);
+    return false;
+  }
+  SSL_set_bio(s->ssl, reader, writer);
+  return true;
 }
 
 MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
@@ -222,8 +235,7 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   SSL_CTX_set_verify(s->ctx, h->verify_peer ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
   static const unsigned char alpn[] = "\x08http/1.1";
   s->ssl = SSL_new(s->ctx);
-  if (!s->ssl || SSL_set_alpn_protos(s->ssl, alpn, sizeof alpn - 1) != 0 ||
-      SSL_set_fd(s->ssl, fd) != 1) {
+  if (!s->ssl || SSL_set_alpn_protos(s->ssl, alpn, sizeof alpn - 1) != 0 || !attach_socket(s, fd)) {
     char error[160];
     error_text(error, sizeof error, "out of memory");
     info(h, "Stopped: TLS could not be set up: %s\n", error);
@@ -255,6 +267,8 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
 MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   s->ctx = nullptr;
   s->ssl = nullptr;
+  s->bio_method = nullptr;
+  s->fd = fd;
   s->failed = false;
   s->held = NET_OK;
   s->held_error[0] = 0;
@@ -267,13 +281,10 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   info(h, "TLS handshake with %s\n", url->host);
 
   int idle = idle_ms(h);
-  sigpipe_guard guard;
-  guard_begin(&guard);
   int rc, result = 0, wait = 1;
   while ((rc = SSL_connect(s->ssl)) != 1 &&
          (wait = wait_as_asked(s->ssl, fd, rc, idle, &result)) > 0) {
   }
-  guard_end(&guard);
   if (rc != 1) {
     long verdict = SSL_get_verify_result(s->ssl);
     if (wait == 0) {
@@ -327,10 +338,8 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
 
 net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, char *error,
                         size_t error_size) {
-  int fd = SSL_get_fd(s->ssl);
+  int fd = s->fd;
   net_status status = NET_OK;
-  sigpipe_guard guard;
-  guard_begin(&guard);
   ERR_clear_error();
   while (size > 0) {
     size_t written = 0;
@@ -354,7 +363,6 @@ net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_
     }
     break;
   }
-  guard_end(&guard);
   return status;
 }
 
@@ -378,7 +386,7 @@ net_status read_failure(tls_session *s, int result, char *error, size_t error_si
 
 net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size_t *received,
                     char *error, size_t error_size) {
-  int fd = SSL_get_fd(s->ssl);
+  int fd = s->fd;
   *received = 0;
   if (s->held != NET_OK) {
     // The end that came after the last bytes delivered.
@@ -386,8 +394,6 @@ net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size
     return s->held;
   }
   net_status status;
-  sigpipe_guard guard;
-  guard_begin(&guard);
   ERR_clear_error();
   for (;;) {
     int rc = SSL_read_ex(s->ssl, buffer, size, received);
@@ -418,22 +424,20 @@ net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size
     }
     break;
   }
-  guard_end(&guard);
   return status;
 }
 
 void tls_end(tls_session *s) {
   if (s->ssl && !s->failed && SSL_is_init_finished(s->ssl)) {
     // Best effort: the response is complete, so the peer's answer is not awaited.
-    sigpipe_guard guard;
-    guard_begin(&guard);
     SSL_shutdown(s->ssl);
-    guard_end(&guard);
   }
   if (s->ssl)
     SSL_free(s->ssl);
   SSL_CTX_free(s->ctx);
+  BIO_meth_free(s->bio_method);
   ERR_clear_error();
   s->ssl = nullptr;
   s->ctx = nullptr;
+  s->bio_method = nullptr;
 }

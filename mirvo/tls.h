@@ -3,18 +3,21 @@
 // longer than the idle timeout. Every TLS message goes to the trace.
 #pragma once
 
+#include <cstddef>
 #include <mirvo.h>
-#include <stddef.h>
 
 #include "net.h"
 #include "url.h"
 
 struct ssl_ctx_st;
 struct ssl_st;
+struct bio_method_st;
 
 struct tls_session {
   ssl_ctx_st *ctx;
   ssl_st *ssl;
+  bio_method_st *bio_method; // the write BIO's, which sends without SIGPIPE
+  int fd;
   bool failed;          // a fatal error: no close_notify may follow
   net_status held;      // an end met after bytes that were delivered first
   char held_error[160]; // its text

@@ -1,7 +1,7 @@
 #include "url.h"
 
-#include <stdio.h>
-#include <string.h>
+#include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 namespace {
@@ -34,7 +34,7 @@ url_status parse_url(const char *url, url_parts *out) {
     while (q < sep && is_scheme_char(*q))
       q++;
     if (q == sep && sep > p) {
-      size_t n = (size_t)(sep - p);
+      size_t n = static_cast<size_t>(sep - p);
       if (n >= sizeof out->scheme)
         n = sizeof out->scheme - 1;
       memcpy(out->scheme, p, n);
@@ -76,7 +76,7 @@ url_status parse_url(const char *url, url_parts *out) {
     unsigned long value = 0;
     size_t digits = 0;
     while (p[digits] >= '0' && p[digits] <= '9' && digits < 6) {
-      value = value * 10 + (unsigned long)(p[digits] - '0');
+      value = value * 10 + static_cast<unsigned long>(p[digits] - '0');
       digits++;
     }
     if (digits == 0 || digits > 5 || value == 0 || value > 65535)
@@ -92,12 +92,12 @@ url_status parse_url(const char *url, url_parts *out) {
   if (*p != '/')
     out->path[len++] = '/';
   for (; *p && *p != '#'; p++) {
-    unsigned char c = (unsigned char)*p;
+    unsigned char c = static_cast<unsigned char>(*p);
     if (c <= 0x20 || c == 0x7f)
       return URL_BAD;
     if (len + 1 >= sizeof out->path)
       return URL_BAD;
-    out->path[len++] = (char)c;
+    out->path[len++] = static_cast<char>(c);
   }
   out->path[len] = 0;
   return URL_OK;

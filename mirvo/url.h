@@ -1,7 +1,7 @@
 // Splitting a transfer URL into what the connection and the request need.
 #pragma once
 
-#include <stddef.h>
+#include <cstddef>
 
 enum url_status { URL_OK, URL_BAD, URL_UNSUPPORTED_SCHEME };
 

@@ -65,10 +65,10 @@ TEST(Dump, ControlAndHighBytesAreDotsAnd7fIsItself) {
   std::string all;
   for (int b = 0; b < 256; b++)
     if (b != '\r') // keep CR out so no pair forms
-      all += (char)b;
+      all += static_cast<char>(b);
   std::string expected_text;
   for (unsigned char b : all)
-    expected_text += (b >= 0x20 && b <= 0x7f) ? (char)b : '.';
+    expected_text += (b >= 0x20 && b <= 0x7f) ? static_cast<char>(b) : '.';
   std::string hex = dump_text("t", all, false);
   std::string text = dump_text("t", all, true);
   // Text column of the text-only layout, row by row.

@@ -3,10 +3,10 @@
 // paths. The trace's blocks must be exact slices of the bytes on the wire.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <stdio.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,7 +121,7 @@ bool start_python(const std::string &dir, python_server *server) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
     execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-           "--directory", dir.c_str(), (char *)nullptr);
+           "--directory", dir.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
   close(out[1]);

@@ -1,8 +1,8 @@
 #include "trace_blocks.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
-#include <stdio.h>
-#include <stdlib.h>
 
 #include "dump.h"
 
@@ -10,7 +10,8 @@ std::string dump_text(const char *title, const std::string &bytes, bool nohex) {
   char *buf = nullptr;
   size_t len = 0;
   FILE *f = open_memstream(&buf, &len);
-  dump(title, f, (const unsigned char *)bytes.data(), bytes.size(), nohex ? 1 : 0);
+  dump(title, f, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+       nohex ? 1 : 0);
   fclose(f);
   std::string out(buf, len);
   free(buf);

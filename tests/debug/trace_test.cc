@@ -1,7 +1,7 @@
 // my_trace, the program's debug callback, called as the library calls it.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -85,8 +85,8 @@ TEST(MyTrace, TypesAboveSixWriteNothing) {
   for (int type : {7, 8, 100, -1}) {
     char bytes[] = "abc";
     int rc = -1;
-    std::string err =
-        capture_stderr([&] { rc = my_trace(nullptr, (mirvo_infotype)type, bytes, 3, &text_only); });
+    std::string err = capture_stderr(
+        [&] { rc = my_trace(nullptr, static_cast<mirvo_infotype>(type), bytes, 3, &text_only); });
     EXPECT_EQ(rc, 0) << type;
     EXPECT_EQ(err, "") << type;
   }

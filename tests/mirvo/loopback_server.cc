@@ -1,9 +1,9 @@
 #include "loopback_server.h"
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
-#include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,7 +32,7 @@ void serve(loopback_server *server, server_script script) {
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n <= 0)
       break;
-    server->request.append(buf, (size_t)n);
+    server->request.append(buf, static_cast<size_t>(n));
   }
   if (!script.stall && !script.close_unanswered) {
     for (size_t i = 0; i < script.pieces.size(); i++) {
@@ -44,7 +44,7 @@ void serve(loopback_server *server, server_script script) {
         ssize_t n = send(fd, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
         if (n <= 0)
           break;
-        sent += (size_t)n;
+        sent += static_cast<size_t>(n);
       }
     }
   }
@@ -55,7 +55,7 @@ void serve(loopback_server *server, server_script script) {
         server->client_closed_first = true;
         break;
       }
-      server->after_request.append(buf, (size_t)n);
+      server->after_request.append(buf, static_cast<size_t>(n));
     }
   }
   close(fd);
@@ -73,23 +73,24 @@ bool server_listen(loopback_server *server, bool ipv6) {
   memset(&ss, 0, sizeof ss);
   socklen_t len;
   if (ipv6) {
-    sockaddr_in6 *a = (sockaddr_in6 *)&ss;
+    sockaddr_in6 *a = reinterpret_cast<sockaddr_in6 *>(&ss);
     a->sin6_family = AF_INET6;
     a->sin6_addr = in6addr_loopback;
     len = sizeof *a;
   } else {
-    sockaddr_in *a = (sockaddr_in *)&ss;
+    sockaddr_in *a = reinterpret_cast<sockaddr_in *>(&ss);
     a->sin_family = AF_INET;
     a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     len = sizeof *a;
   }
-  if (bind(fd, (sockaddr *)&ss, len) != 0 || listen(fd, 4) != 0 ||
-      getsockname(fd, (sockaddr *)&ss, &len) != 0) {
+  if (bind(fd, reinterpret_cast<sockaddr *>(&ss), len) != 0 || listen(fd, 4) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr *>(&ss), &len) != 0) {
     close(fd);
     return false;
   }
   server->listen_fd = fd;
-  server->port = ntohs(ipv6 ? ((sockaddr_in6 *)&ss)->sin6_port : ((sockaddr_in *)&ss)->sin_port);
+  server->port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port
+                            : reinterpret_cast<sockaddr_in *>(&ss)->sin_port);
   return true;
 }
 

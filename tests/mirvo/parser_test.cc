@@ -83,7 +83,8 @@ class ParserAccepts : public testing::TestWithParam<ok_case> {};
 
 TEST_P(ParserAccepts, SameResultInAnyPieces) {
   const ok_case &c = GetParam();
-  for (size_t piece : {c.response.size(), (size_t)1, (size_t)2, (size_t)7}) {
+  for (size_t piece : {c.response.size(), static_cast<size_t>(1), static_cast<size_t>(2),
+                       static_cast<size_t>(7)}) {
     parse_result r = parse(c.response, piece, c.close_at_end);
     EXPECT_TRUE(r.done) << "piece " << piece << ": " << r.message;
     EXPECT_EQ(r.error, HTTP_ERR_NONE);
@@ -154,7 +155,7 @@ class ParserRefuses : public testing::TestWithParam<bad_case> {};
 
 TEST_P(ParserRefuses, WithKindAndMessage) {
   const bad_case &c = GetParam();
-  for (size_t piece : {c.response.size(), (size_t)1, (size_t)5}) {
+  for (size_t piece : {c.response.size(), static_cast<size_t>(1), static_cast<size_t>(5)}) {
     parse_result r = parse(c.response, piece, true);
     EXPECT_FALSE(r.done) << "piece " << piece;
     EXPECT_EQ(r.error, c.error) << "piece " << piece << ": " << r.message;

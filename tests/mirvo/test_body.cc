@@ -1,6 +1,6 @@
 #include "test_body.h"
 
-#include <stdio.h>
+#include <cstdio>
 
 std::string mixed_body() {
   std::string body;

@@ -1,9 +1,9 @@
 #include "test_certs.h"
 
+#include <cstdio>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
-#include <stdio.h>
 #include <sys/stat.h>
 
 #include "run_program.h"
@@ -49,9 +49,10 @@ bool make(issued *out, const char *cn, const char *names, const issued *issuer, 
   X509_gmtime_adj(X509_getm_notBefore(x), from);
   X509_gmtime_adj(X509_getm_notAfter(x), until);
   X509_NAME *name = X509_get_subject_name(x);
-  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, (const unsigned char *)"kit tests", -1, -1,
-                             0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, (const unsigned char *)cn, -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char *>("kit tests"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(cn),
+                             -1, -1, 0);
   X509 *signer = issuer ? issuer->cert : x;
   X509_set_issuer_name(x, X509_get_subject_name(signer));
   X509_set_pubkey(x, out->key);

@@ -1,10 +1,10 @@
 #include "tls_server.h"
 
+#include <csignal>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -23,7 +23,7 @@ int refuse_protocol(SSL *, const unsigned char **, unsigned char *, const unsign
 
 int choose_http11(SSL *, const unsigned char **out, unsigned char *out_len, const unsigned char *in,
                   unsigned in_len, void *arg) {
-  ((tls_server *)arg)->offered_alpn.assign((const char *)in, in_len);
+  static_cast<tls_server *>(arg)->offered_alpn.assign(reinterpret_cast<const char *>(in), in_len);
   static const unsigned char ours[] = "\x08http/1.1";
   unsigned char *chosen = nullptr;
   if (SSL_select_next_proto(&chosen, out_len, ours, sizeof ours - 1, in, in_len) !=
@@ -39,7 +39,7 @@ bool send_raw(int fd, const std::string &bytes) {
     ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0)
       return false;
-    sent += (size_t)n;
+    sent += static_cast<size_t>(n);
   }
   return true;
 }
@@ -65,7 +65,7 @@ void serve_tls(tls_server *server, int fd, const tls_script &script) {
       int n = SSL_read(ssl, buf, sizeof buf);
       if (n <= 0)
         break;
-      server->request.append(buf, (size_t)n);
+      server->request.append(buf, static_cast<size_t>(n));
     }
     if (!script.raw_after_request.empty()) {
       send_raw(fd, script.raw_after_request);
@@ -73,7 +73,7 @@ void serve_tls(tls_server *server, int fd, const tls_script &script) {
       for (size_t i = 0; i < script.pieces.size(); i++) {
         if (i > 0)
           usleep(20000);
-        if (SSL_write(ssl, script.pieces[i].data(), (int)script.pieces[i].size()) <= 0)
+        if (SSL_write(ssl, script.pieces[i].data(), static_cast<int>(script.pieces[i].size())) <= 0)
           break;
       }
       if (script.hold_open) {

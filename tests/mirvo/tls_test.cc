@@ -2,10 +2,13 @@
 // default and every failure of the check, hostile and broken peers, and
 // how a body may end inside TLS.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <mirvo.h>
 #include <ostream>
-#include <stdlib.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,12 +30,12 @@ struct recorder {
 };
 
 int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
-  ((recorder *)userp)->blocks.push_back({type, std::string(data, size)});
+  static_cast<recorder *>(userp)->blocks.push_back({type, std::string(data, size)});
   return 0;
 }
 
 size_t keep_body(char *data, size_t size, void *userp) {
-  ((recorder *)userp)->body.append(data, size);
+  static_cast<recorder *>(userp)->body.append(data, size);
   return size;
 }
 
@@ -125,7 +128,8 @@ std::string last_info(const recorder &r) {
 size_t find_block(const recorder &r, mirvo_infotype type, int first = -1) {
   for (size_t i = 0; i < r.blocks.size(); i++)
     if (r.blocks[i].type == type &&
-        (first < 0 || (!r.blocks[i].bytes.empty() && (unsigned char)r.blocks[i].bytes[0] == first)))
+        (first < 0 ||
+         (!r.blocks[i].bytes.empty() && static_cast<unsigned char>(r.blocks[i].bytes[0]) == first)))
       return i;
   return std::string::npos;
 }
@@ -382,6 +386,60 @@ TEST_F(Tls, BodyToTheCloseEndsWithCloseNotify) {
   for (const block &b : t.rec.blocks)
     seen = seen || (b.type == MIRVOINFO_SSL_DATA_IN && b.bytes == std::string("\x01\x00", 2));
   EXPECT_TRUE(seen);
+}
+
+// The client's socket to port on this process: the one whose peer it is.
+int socket_to(int port) {
+  for (int fd = 3; fd < 1024; fd++) {
+    sockaddr_storage a;
+    socklen_t len = sizeof a;
+    if (getpeername(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0 && a.ss_family == AF_INET &&
+        ntohs(reinterpret_cast<sockaddr_in *>(&a)->sin_port) == port)
+      return fd;
+  }
+  return -1;
+}
+
+struct closing_recorder {
+  recorder rec;
+  int port;
+};
+
+// Records, and once the handshake is over closes the client's own sending
+// side: the request then meets a broken pipe.
+int record_then_close(MIRVO *h, mirvo_infotype type, char *data, size_t size, void *userp) {
+  closing_recorder *c = static_cast<closing_recorder *>(userp);
+  record(h, type, data, size, &c->rec);
+  if (type == MIRVOINFO_TEXT &&
+      std::string(data, size).rfind("Server certificate verified", 0) == 0)
+    shutdown(socket_to(c->port), SHUT_WR);
+  return 0;
+}
+
+TEST_F(Tls, BrokenPipeFailsTheSendWithoutASignal) {
+  tls_script script;
+  script.cert = pki->good.cert;
+  script.key = pki->good.key;
+  tls_server server;
+  ASSERT_TRUE(tls_server_start(&server, script));
+  closing_recorder c;
+  c.port = server.port;
+  // SIGPIPE as a program gets it: raised, it would end this process.
+  void (*previous)(int) = signal(SIGPIPE, SIG_DFL);
+  MIRVO *h = mirvo_easy_init();
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record_then_close);
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, &c);
+  mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
+  mirvo_easy_setopt(h, MIRVOOPT_CAINFO, pki->ca.c_str());
+  std::string url = "https://127.0.0.1:" + std::to_string(server.port) + "/t";
+  mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
+  MIRVOcode code = mirvo_easy_perform(h);
+  mirvo_easy_cleanup(h);
+  signal(SIGPIPE, previous);
+  tls_server_join(&server);
+  EXPECT_EQ(code, MIRVOE_SEND) << infos(c.rec);
+  EXPECT_EQ(last_info(c.rec), "Stopped: sending the request failed: Broken pipe\n");
+  EXPECT_EQ(server.request, "");
 }
 
 } // namespace

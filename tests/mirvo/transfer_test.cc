@@ -22,7 +22,7 @@ struct recorder {
 };
 
 int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
-  recorder *r = (recorder *)userp;
+  recorder *r = static_cast<recorder *>(userp);
   if (type == MIRVOINFO_TEXT) {
     // Informational texts are NUL-terminated and end in a newline.
     EXPECT_EQ(data[size], '\0');
@@ -35,7 +35,7 @@ int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
 }
 
 size_t keep_body(char *data, size_t size, void *userp) {
-  ((recorder *)userp)->body.append(data, size);
+  static_cast<recorder *>(userp)->body.append(data, size);
   return size;
 }
 

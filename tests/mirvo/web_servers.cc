@@ -1,17 +1,17 @@
 #include "web_servers.h"
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
-#include <signal.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "loopback_server.h"
@@ -42,7 +42,7 @@ pid_t spawn(const char *const *argv, const std::string &log, int *out) {
     dup2(null_fd, 0);
     dup2(out ? p[1] : null_fd, 1);
     dup2(log_fd >= 0 ? log_fd : null_fd, 2);
-    execvp(argv[0], (char *const *)argv);
+    execvp(argv[0], const_cast<char *const *>(argv));
     _exit(127);
   }
   if (out) {
@@ -57,9 +57,9 @@ bool accepts_connections(int port) {
   sockaddr_in a;
   memset(&a, 0, sizeof a);
   a.sin_family = AF_INET;
-  a.sin_port = htons((uint16_t)port);
+  a.sin_port = htons(static_cast<uint16_t>(port));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = connect(fd, (sockaddr *)&a, sizeof a) == 0;
+  bool ok = connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
   close(fd);
   return ok;
 }

@@ -4,8 +4,8 @@
 // to the close ended by close_notify.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mirvo.h>
-#include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -27,12 +27,12 @@ struct recorder {
 };
 
 int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
-  ((recorder *)userp)->blocks.push_back({type, std::string(data, size)});
+  static_cast<recorder *>(userp)->blocks.push_back({type, std::string(data, size)});
   return 0;
 }
 
 size_t keep_body(char *data, size_t size, void *userp) {
-  ((recorder *)userp)->body.append(data, size);
+  static_cast<recorder *>(userp)->body.append(data, size);
   return size;
 }
 
