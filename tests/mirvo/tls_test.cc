@@ -14,30 +14,11 @@
 #include <vector>
 
 #include "loopback_server.h"
+#include "recorder.h"
 #include "test_certs.h"
 #include "tls_server.h"
 
 namespace {
-
-struct block {
-  mirvo_infotype type;
-  std::string bytes;
-};
-
-struct recorder {
-  std::vector<block> blocks;
-  std::string body;
-};
-
-int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
-  static_cast<recorder *>(userp)->blocks.push_back({type, std::string(data, size)});
-  return 0;
-}
-
-size_t keep_body(char *data, size_t size, void *userp) {
-  static_cast<recorder *>(userp)->body.append(data, size);
-  return size;
-}
 
 struct tls_result {
   MIRVOcode code;
@@ -105,23 +86,8 @@ protected:
 
 test_pki *Tls::pki = nullptr;
 
-std::string joined(const recorder &r, mirvo_infotype type) {
-  std::string s;
-  for (const block &b : r.blocks)
-    if (b.type == type)
-      s += b.bytes;
-  return s;
-}
-
 std::string infos(const recorder &r) {
   return joined(r, MIRVOINFO_TEXT);
-}
-
-std::string last_info(const recorder &r) {
-  for (size_t i = r.blocks.size(); i-- > 0;)
-    if (r.blocks[i].type == MIRVOINFO_TEXT)
-      return r.blocks[i].bytes;
-  return "";
 }
 
 // Index of the first block of type whose first byte is first (any when -1).

@@ -8,36 +8,9 @@
 #include <vector>
 
 #include "loopback_server.h"
+#include "recorder.h"
 
 namespace {
-
-struct block {
-  mirvo_infotype type;
-  std::string bytes;
-};
-
-struct recorder {
-  std::vector<block> blocks;
-  std::string body;
-};
-
-int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
-  recorder *r = static_cast<recorder *>(userp);
-  if (type == MIRVOINFO_TEXT) {
-    // Informational texts are NUL-terminated and end in a newline.
-    EXPECT_EQ(data[size], '\0');
-    EXPECT_EQ(strlen(data), size);
-    EXPECT_GT(size, 0u);
-    EXPECT_EQ(data[size - 1], '\n');
-  }
-  r->blocks.push_back({type, std::string(data, size)});
-  return 0;
-}
-
-size_t keep_body(char *data, size_t size, void *userp) {
-  static_cast<recorder *>(userp)->body.append(data, size);
-  return size;
-}
 
 size_t refuse_body(char *, size_t, void *) {
   return 0;
@@ -78,21 +51,6 @@ transfer_result serve_and_transfer(const server_script &script, const std::strin
   t.request = server.request;
   t.client_closed_first = server.client_closed_first;
   return t;
-}
-
-std::string joined(const recorder &r, mirvo_infotype type) {
-  std::string s;
-  for (const block &b : r.blocks)
-    if (b.type == type)
-      s += b.bytes;
-  return s;
-}
-
-std::string last_info(const recorder &r) {
-  for (size_t i = r.blocks.size(); i-- > 0;)
-    if (r.blocks[i].type == MIRVOINFO_TEXT)
-      return r.blocks[i].bytes;
-  return "";
 }
 
 TEST(Transfer, ChunkedBodyIsDecodedAndTracedAsReceived) {

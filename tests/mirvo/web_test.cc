@@ -10,39 +10,12 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "recorder.h"
 #include "test_body.h"
 #include "test_certs.h"
 #include "web_servers.h"
 
 namespace {
-
-struct block {
-  mirvo_infotype type;
-  std::string bytes;
-};
-
-struct recorder {
-  std::vector<block> blocks;
-  std::string body;
-};
-
-int record(MIRVO *, mirvo_infotype type, char *data, size_t size, void *userp) {
-  static_cast<recorder *>(userp)->blocks.push_back({type, std::string(data, size)});
-  return 0;
-}
-
-size_t keep_body(char *data, size_t size, void *userp) {
-  static_cast<recorder *>(userp)->body.append(data, size);
-  return size;
-}
-
-std::string joined(const recorder &r, mirvo_infotype type) {
-  std::string s;
-  for (const block &b : r.blocks)
-    if (b.type == type)
-      s += b.bytes;
-  return s;
-}
 
 MIRVOcode fetch(const std::string &url, const std::string &ca, recorder *rec) {
   MIRVO *h = mirvo_easy_init();
