@@ -42,3 +42,11 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
 else()
   set(KIT_EMULATOR "")
 endif()
+
+# A 32-bit build on a 64-bit machine: the machine's pkg-config describes its
+# own 64-bit libraries, and find modules take its answers as hints (the
+# 64-bit OpenSSL for a -m32 build). It reads the target's multiarch folder
+# only, as the cross toolchains make it do.
+if(KIT_32BIT AND NOT CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+  set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:/usr/share/pkgconfig)
+endif()
