@@ -2,20 +2,12 @@
 # Builds platdefs with the toolchain (tests/platdefs/cross_build), runs it
 # under the toolchain's emulator and checks that its header is byte for byte
 # the one the native generator NATIVE writes for that target.
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -G Ninja -S ${SOURCE_DIR}/tests/platdefs/cross_build -B ${WORK_DIR}
-          -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
-          -DKIT_SOURCE_DIR=${SOURCE_DIR} "-DPLATDEFS_OPTIONS=${OPTIONS}"
-  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "configuring the cross-built platdefs failed:\n${log}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}
-                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "building the cross-built platdefs failed:\n${log}")
-endif()
-file(READ ${WORK_DIR}/emulator.txt emulator)
+include(${SOURCE_DIR}/tests/support/cross_build.cmake)
+# OPTIONS is a list; escaped, it stays one argument through the function.
+string(REPLACE ";" "\\;" options "${OPTIONS}")
+kit_cross_build("the cross-built platdefs" ${SOURCE_DIR}/tests/platdefs/cross_build ${WORK_DIR}
+                ${TOOLCHAIN} emulator -DCMAKE_BUILD_TYPE=Release -DKIT_SOURCE_DIR=${SOURCE_DIR}
+                "-DPLATDEFS_OPTIONS=${options}")
 execute_process(COMMAND ${emulator} ${WORK_DIR}/platdefs
                 RESULT_VARIABLE status OUTPUT_FILE ${WORK_DIR}/emulated.h ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
