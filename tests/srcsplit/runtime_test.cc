@@ -121,8 +121,7 @@ TEST(InputRuntime, BufferThatCannotGrowIsFatal) {
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
   if (kit_test::emulated())
-    GTEST_SKIP() << "under qemu-user the address-space limit binds the emulator, whose memory "
-                    "is not the program's";
+    GTEST_SKIP() << kit_test::address_limit_binds_emulator;
   // Output before the long comment stays written.
   std::string input = "a\n/*" + std::string(48 << 20, 'x');
   auto r = kit_test::run_program({.program = kit_test::program_path("srcsplit"),

@@ -48,6 +48,11 @@ exec_line command_for(const std::string &program, const std::vector<std::string>
 // True in a cross build, whose test programs run under an emulator.
 bool emulated();
 
+// Why a test of a program under a small RLIMIT_AS skips when emulated.
+constexpr const char *address_limit_binds_emulator =
+    "under qemu-user the address-space limit binds the emulator, whose memory is not the "
+    "program's";
+
 // Path of a program built by this tree (build/bin/<name>).
 std::string program_path(const std::string &name);
 

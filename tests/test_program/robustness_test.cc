@@ -281,8 +281,7 @@ TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
   // buffer that the limit leaves no room for. The same words without a
   // diagnostic show that the program itself fits.
   if (kit_test::emulated())
-    GTEST_SKIP() << "under qemu-user the address-space limit binds the emulator, whose memory "
-                    "is not the program's";
+    GTEST_SKIP() << kit_test::address_limit_binds_emulator;
   std::string word(longest_word, '\x01');
   rlim_t limit = tight_limit(test_request({word, "=", "1"}), 1);
   ASSERT_NE(limit, 0u);
@@ -301,8 +300,7 @@ TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
   GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
 #endif
   if (kit_test::emulated())
-    GTEST_SKIP() << "under qemu-user the address-space limit binds the emulator, whose memory "
-                    "is not the program's";
+    GTEST_SKIP() << kit_test::address_limit_binds_emulator;
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root to set the supplementary groups and ids";
   long most = sysconf(_SC_NGROUPS_MAX);
