@@ -7,17 +7,19 @@
 # usage: check-install-options.sh SOURCE_DIR WORK_DIR TESTS_DIR CC CXX "C_FLAGS" "CXX_FLAGS"
 set -eu
 source_dir=$1 build=$2 here=$3 cc=$4 cxx=$5 cflags=$6 cxxflags=$7
+# shellcheck source=tests/install/install_checks.sh
 . "$here/install_checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 rm -f "$build/CMakeCache.txt"
-cmake -G Ninja -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIT_TESTS=OFF \
+if ! cmake -G Ninja -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIT_TESTS=OFF \
   -DKIT_BENCH=OFF -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DKIT_INSTALL_PROGRAMS_ON_PATH=ON \
   -DKIT_PROGRAM_PREFIX=halvo- -DKIT_INSTALL_STAND_INS=ON -DKIT_STATIC_PROGRAMS=OFF \
-  >"$work/build.log" 2>&1 && cmake --build "$build" -j 4 >>"$work/build.log" 2>&1 ||
+  >"$work/build.log" 2>&1 || ! cmake --build "$build" -j 4 >>"$work/build.log" 2>&1; then
   fail "the kit did not build with the packager's options: $(cat "$work/build.log")"
+fi
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for p in test srcsplit platdefs debug optdemo; do

@@ -9,6 +9,7 @@
 set -eu
 build=$1 here=$2 cc=$3 cflags=$4 link=$5
 shift 5
+# shellcheck source=tests/install/install_checks.sh
 . "$here/install_checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

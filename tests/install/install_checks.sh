@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Checks shared by the install tests (sourced by them).
 
 fail() {
@@ -78,10 +79,11 @@ consumer_builds() {
   out=$(LD_LIBRARY_PATH="$lib_path" "$@" "$work/consumer")
   [ "$out" = "$expected" ] || fail "pkg-config consumer of$pkgs printed: $out"
 
-  cmake -S "$source" -B "$work/cmake-build" "-DCMAKE_PREFIX_PATH=$prefix_path" \
-    -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cflags" >"$work/cmake.log" 2>&1 &&
-    cmake --build "$work/cmake-build" >>"$work/cmake.log" 2>&1 ||
+  if ! cmake -S "$source" -B "$work/cmake-build" "-DCMAKE_PREFIX_PATH=$prefix_path" \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cflags" >"$work/cmake.log" 2>&1 ||
+    ! cmake --build "$work/cmake-build" >>"$work/cmake.log" 2>&1; then
     fail "the CMake consumer of$pkgs did not build: $(cat "$work/cmake.log")"
+  fi
   out=$("$@" "$work/cmake-build/consumer")
   [ "$out" = "$expected" ] || fail "CMake consumer of$pkgs printed: $out"
 }
