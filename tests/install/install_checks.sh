@@ -34,15 +34,19 @@ link_kind() {
   fi
 }
 
-# man_pages_carry VERSION PAGE...: each page's .TH line names VERSION, and
-# a page that only sources another names one that is installed beside it.
+# man_pages_carry VERSION PAGE...: each page's .TH line names VERSION and
+# the page renders without a warning; a page that only sources another names
+# one that is installed beside it.
 man_pages_carry() {
   version=$1
   shift
   for page; do
     first=$(head -n 1 "$page")
     case $first in
-      .TH*" $version\""*) ;;
+      .TH*" $version\""*)
+        warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed on $page: $warnings"
+        [ -z "$warnings" ] || fail "$page: $warnings"
+        ;;
       ".so "*) need_file "$(dirname "$(dirname "$page")")/${first#.so }" ;;
       *) fail "$page does not carry the version $version: $first" ;;
     esac
