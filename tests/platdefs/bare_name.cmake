@@ -3,6 +3,7 @@
 # COMPILER, as a user types it, builds its platdefs and checks that the header
 # is the one NATIVE (configured with the full path) writes. Then checks that
 # a probe the compiler rejects shows what the compiler said.
+include(${CMAKE_CURRENT_LIST_DIR}/same_header.cmake)
 get_filename_component(name ${COMPILER} NAME)
 # A first configure, as the user's.
 file(REMOVE ${WORK_DIR}/CMakeCache.txt)
@@ -18,18 +19,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR} --target platdefs
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "building platdefs failed:\n${log}")
 endif()
-execute_process(COMMAND ${WORK_DIR}/bin/platdefs RESULT_VARIABLE status
-                OUTPUT_FILE ${WORK_DIR}/by_name.h)
-execute_process(COMMAND ${NATIVE} RESULT_VARIABLE native_status OUTPUT_FILE ${WORK_DIR}/by_path.h)
-if(NOT status EQUAL 0 OR NOT native_status EQUAL 0)
-  message(FATAL_ERROR "a generator failed: ${status}, ${NATIVE}: ${native_status}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/by_name.h ${WORK_DIR}/by_path.h
-                RESULT_VARIABLE differ)
-if(differ)
-  message(FATAL_ERROR "the headers differ: ${WORK_DIR}/by_name.h (from ${name}) and "
-                      "${WORK_DIR}/by_path.h (from ${COMPILER})")
-endif()
+platdefs_write_header(${WORK_DIR}/by_name.h ${WORK_DIR}/bin/platdefs)
+platdefs_write_header(${WORK_DIR}/by_path.h ${NATIVE})
+platdefs_compare_headers(${WORK_DIR}/by_name.h "from ${name}" ${WORK_DIR}/by_path.h "from ${COMPILER}")
 
 # An option the compiler does not know: configuring fails with its message.
 execute_process(COMMAND ${configure} -DPLATDEFS_TARGET_C_FLAGS=--no-such-probe-option
@@ -40,4 +32,3 @@ endif()
 if(NOT log MATCHES "does not compile C" OR NOT log MATCHES "unrecognized")
   message(FATAL_ERROR "the report of the failed probe lacks the compiler's message:\n${log}")
 endif()
-message(STATUS "identical: ${WORK_DIR}/by_name.h")
