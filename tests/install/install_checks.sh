@@ -1,33 +1,36 @@
 # shellcheck shell=sh
 # Checks shared by the install tests (sourced by them).
 
+# Their variables start with _, so that they leave the callers' alone (a
+# trap that removes $work, say).
+
 fail() {
   echo "$*"
   exit 1
 }
 
 need_file() {
-  for f; do
-    [ -f "$f" ] || fail "not installed: $f"
+  for _f; do
+    [ -f "$_f" ] || fail "not installed: $_f"
   done
 }
 
 # absent PREFIX NAME...: no file or folder of these names anywhere under PREFIX.
 absent() {
-  prefix=$1
+  _prefix=$1
   shift
-  for name; do
-    found=$(find "$prefix" -name "$name" | head -n 1)
-    [ -z "$found" ] || fail "installed, but not asked for: $found"
+  for _name; do
+    _found=$(find "$_prefix" -name "$_name" | head -n 1)
+    [ -z "$_found" ] || fail "installed, but not asked for: $_found"
   done
 }
 
 # link_kind PROGRAM: dynamic, static-pie or static, from its ELF headers.
 link_kind() {
-  headers=$(readelf -lh "$1") || fail "readelf failed on $1"
-  if printf '%s\n' "$headers" | grep -q 'program interpreter'; then
+  _headers=$(readelf -lh "$1") || fail "readelf failed on $1"
+  if printf '%s\n' "$_headers" | grep -q 'program interpreter'; then
     echo dynamic
-  elif printf '%s\n' "$headers" | grep -q 'Type: *DYN'; then
+  elif printf '%s\n' "$_headers" | grep -q 'Type: *DYN'; then
     echo static-pie
   else
     echo static
@@ -38,17 +41,17 @@ link_kind() {
 # the page renders without a warning; a page that only sources another names
 # one that is installed beside it.
 man_pages_carry() {
-  version=$1
+  _version=$1
   shift
-  for page; do
-    first=$(head -n 1 "$page")
-    case $first in
-      .TH*" $version\""*)
-        warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed on $page: $warnings"
-        [ -z "$warnings" ] || fail "$page: $warnings"
+  for _page; do
+    _first=$(head -n 1 "$_page")
+    case $_first in
+      .TH*" $_version\""*)
+        _warnings=$(groff -man -ww -z "$_page" 2>&1) || fail "groff failed on $_page: $_warnings"
+        [ -z "$_warnings" ] || fail "$_page: $_warnings"
         ;;
-      ".so "*) need_file "$(dirname "$(dirname "$page")")/${first#.so }" ;;
-      *) fail "$page does not carry the version $version: $first" ;;
+      ".so "*) need_file "$(dirname "$(dirname "$_page")")/${_first#.so }" ;;
+      *) fail "$_page does not carry the version $_version: $_first" ;;
     esac
   done
 }
@@ -58,36 +61,36 @@ man_pages_carry() {
 # with pkg-config (PKGS) and with SOURCE's CMake project, runs each (with the
 # emulator of a cross build) and checks that it prints EXPECTED.
 consumer_builds() {
-  source=$1 cc=$2 cflags=$3 work=$4 expected=$5
+  _source=$1 _cc=$2 _cflags=$3 _work=$4 _expected=$5
   shift 5
-  pkgs=""
+  _pkgs=""
   while [ "$1" != -- ]; do
-    pkgs="$pkgs $1"
+    _pkgs="$_pkgs $1"
     shift
   done
   shift
-  pc_path="" prefix_path="" lib_path=""
+  _pc_path="" _prefix_path="" _lib_path=""
   while [ "$1" != -- ]; do
-    pcdir=$(dirname "$(find "$1" -name '*.pc' | head -n 1)")
-    pc_path="$pc_path${pc_path:+:}$pcdir"
-    lib_path="$lib_path${lib_path:+:}$(dirname "$pcdir")"
-    prefix_path="$prefix_path${prefix_path:+;}$1"
+    _pcdir=$(dirname "$(find "$1" -name '*.pc' | head -n 1)")
+    _pc_path="$_pc_path${_pc_path:+:}$_pcdir"
+    _lib_path="$_lib_path${_lib_path:+:}$(dirname "$_pcdir")"
+    _prefix_path="$_prefix_path${_prefix_path:+;}$1"
     shift
   done
   shift
-  mkdir -p "$work"
+  mkdir -p "$_work"
   # shellcheck disable=SC2046,SC2086
-  PKG_CONFIG_PATH="$pc_path" "$cc" $cflags -Wall -Wextra -Werror -o "$work/consumer" \
-    "$source/consumer.c" $(PKG_CONFIG_PATH="$pc_path" pkg-config --cflags --libs $pkgs) ||
-    fail "the pkg-config consumer of$pkgs did not build"
-  out=$(LD_LIBRARY_PATH="$lib_path" "$@" "$work/consumer")
-  [ "$out" = "$expected" ] || fail "pkg-config consumer of$pkgs printed: $out"
+  PKG_CONFIG_PATH="$_pc_path" "$_cc" $_cflags -Wall -Wextra -Werror -o "$_work/consumer" \
+    "$_source/consumer.c" $(PKG_CONFIG_PATH="$_pc_path" pkg-config --cflags --libs $_pkgs) ||
+    fail "the pkg-config consumer of$_pkgs did not build"
+  _out=$(LD_LIBRARY_PATH="$_lib_path" "$@" "$_work/consumer")
+  [ "$_out" = "$_expected" ] || fail "pkg-config consumer of$_pkgs printed: $_out"
 
-  if ! cmake -S "$source" -B "$work/cmake-build" "-DCMAKE_PREFIX_PATH=$prefix_path" \
-    -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cflags" >"$work/cmake.log" 2>&1 ||
-    ! cmake --build "$work/cmake-build" >>"$work/cmake.log" 2>&1; then
-    fail "the CMake consumer of$pkgs did not build: $(cat "$work/cmake.log")"
+  if ! cmake -S "$_source" -B "$_work/cmake-build" "-DCMAKE_PREFIX_PATH=$_prefix_path" \
+    -DCMAKE_C_COMPILER="$_cc" -DCMAKE_C_FLAGS="$_cflags" >"$_work/cmake.log" 2>&1 ||
+    ! cmake --build "$_work/cmake-build" >>"$_work/cmake.log" 2>&1; then
+    fail "the CMake consumer of$_pkgs did not build: $(cat "$_work/cmake.log")"
   fi
-  out=$("$@" "$work/cmake-build/consumer")
-  [ "$out" = "$expected" ] || fail "CMake consumer of$pkgs printed: $out"
+  _out=$("$@" "$_work/cmake-build/consumer")
+  [ "$_out" = "$_expected" ] || fail "CMake consumer of$_pkgs printed: $_out"
 }
