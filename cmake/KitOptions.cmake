@@ -26,25 +26,32 @@ if(KIT_FUZZ)
 endif()
 
 # A static position-independent program is loaded at a random address like
-# any other; it relocates itself at start-up, from packed relative
-# relocations, which take a fraction of the instructions of the plain table.
-# Taken where the toolchain links one that runs (with the emulator in a cross
-# build).
+# any other; it relocates itself at start-up, best from packed relative
+# relocations, which take fewer instructions than the plain table. Taken
+# where the toolchain links one that runs (with the emulator in a cross
+# build); otherwise -static.
 set(KIT_STATIC_LINK_OPTIONS -static)
 if(KIT_STATIC_PROGRAMS AND KIT_STATIC_PIE)
   include(CheckCXXSourceRuns)
   set(CMAKE_REQUIRED_FLAGS -fPIE)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
-  check_cxx_source_runs("#include <cstdio>\nint main() { return std::puts(\"\") == EOF; }"
-                        KIT_HAVE_PACKED_STATIC_PIE)
+  foreach(candidate PACKED PLAIN)
+    set(link -static-pie)
+    if(candidate STREQUAL "PACKED")
+      list(APPEND link -Wl,-z,pack-relative-relocs)
+    endif()
+    set(CMAKE_REQUIRED_LINK_OPTIONS ${link})
+    check_cxx_source_runs("#include <cstdio>\nint main() { return std::puts(\"\") == EOF; }"
+                          KIT_HAVE_${candidate}_STATIC_PIE)
+    if(KIT_HAVE_${candidate}_STATIC_PIE)
+      set(KIT_STATIC_LINK_OPTIONS ${link})
+      # Every object of a program must be position independent too, as code
+      # for a program (shared libraries get CMake's -fPIC).
+      add_compile_options($<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>>:-fPIE>)
+      break()
+    endif()
+  endforeach()
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
-  if(KIT_HAVE_PACKED_STATIC_PIE)
-    # Every object of a program must be position independent too, as code
-    # for a program (shared libraries get CMake's -fPIC).
-    add_compile_options($<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>>:-fPIE>)
-    set(KIT_STATIC_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
-  endif()
 endif()
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
