@@ -35,9 +35,7 @@ need_file "$prefix/include/halvo.h" "$prefix/include/mirvo.h" "$prefix/share/man
   "$prefix/share/man/man3/mirvo_easy_init.3" "$prefix/share/doc/optdemo/LICENSE"
 "$prefix/bin/halvo-test" 1 -eq 1 || fail "the installed halvo-test does not run"
 # The example finds the installed libraries from its own place.
-out=$(env -u LD_LIBRARY_PATH "$prefix/bin/halvo-optdemo" -v -v) ||
-  fail "the installed optdemo does not run"
-printf '%s\n' "$out" | grep -q '^opt-ct-verbose *2$' || fail "the installed optdemo printed: $out"
+optdemo_runs "$prefix/bin/halvo-optdemo"
 
 consumer_builds "$here/argbridge_consumer" "$cc" "$cflags" "$work/argbridge" -7 \
   argbridge halvo -- "$prefix" --

@@ -41,4 +41,9 @@ man_pages_carry "$version" $(find "$kit" "$interp" -path '*/man/man*/*')
 
 consumer_builds "$here/argbridge_consumer" "$cc" "$cflags" "$work/argbridge" -7 \
   argbridge halvo -- "$kit" "$interp" -- "$@"
+
+# The stand-ins added to the same prefix: the example finds both libraries
+# from its own place.
+cmake --install "$build" --prefix "$kit" --component stand-ins >/dev/null
+optdemo_runs "$programs/optdemo" "$@"
 echo ok

@@ -56,6 +56,15 @@ man_pages_carry() {
   done
 }
 
+# optdemo_runs PROGRAM [EMULATOR...]: the installed example runs with no
+# library path of ours, counting a repeated option.
+optdemo_runs() {
+  _program=$1
+  shift
+  _out=$(env -u LD_LIBRARY_PATH "$@" "$_program" -v -v) || fail "the installed $_program does not run"
+  printf '%s\n' "$_out" | grep -q '^opt-ct-verbose *2$' || fail "the installed $_program printed: $_out"
+}
+
 # consumer_builds SOURCE CC CFLAGS WORK EXPECTED PKGS... -- PREFIX... -- EMULATOR...
 # Builds the C host SOURCE/consumer.c against the installed PREFIXes twice,
 # with pkg-config (PKGS) and with SOURCE's CMake project, runs each (with the
