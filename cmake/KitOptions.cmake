@@ -26,34 +26,26 @@ if(KIT_FUZZ)
 endif()
 
 # A static position-independent program is loaded at a random address like
-# any other; it relocates itself at start-up, best from packed relative
-# relocations, which take fewer instructions than the plain table. Taken
-# where the toolchain links one that runs (with the emulator in a cross
-# build); otherwise -static.
+# any other; it relocates itself at start-up (about 1,300 relative
+# relocations, most of them the C library's: 3% of the start-up of `test`).
+# Packed relocations take fewer instructions but cost more page faults, and
+# more time. Taken where the toolchain links a program that runs (with the
+# emulator in a cross build); otherwise -static.
 set(KIT_STATIC_LINK_OPTIONS -static)
 if(KIT_STATIC_PROGRAMS AND KIT_STATIC_PIE)
   include(CheckCXXSourceRuns)
   set(CMAKE_REQUIRED_FLAGS -fPIE)
-  foreach(candidate PACKED PLAIN)
-    set(link -static-pie)
-    set(CMAKE_REQUIRED_LINK_OPTIONS ${link})
-    if(candidate STREQUAL "PACKED")
-      # A linker that cannot pack them only warns.
-      list(APPEND link -Wl,-z,pack-relative-relocs)
-      set(CMAKE_REQUIRED_LINK_OPTIONS ${link} -Wl,--fatal-warnings)
-    endif()
-    check_cxx_source_runs("#include <cstdio>\nint main() { return std::puts(\"\") == EOF; }"
-                          KIT_HAVE_${candidate}_STATIC_PIE)
-    if(KIT_HAVE_${candidate}_STATIC_PIE)
-      set(KIT_STATIC_LINK_OPTIONS ${link})
-      # Every object of a program must be position independent too, as code
-      # for a program (shared libraries get CMake's -fPIC).
-      add_compile_options($<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>>:-fPIE>)
-      break()
-    endif()
-  endforeach()
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  check_cxx_source_runs("#include <cstdio>\nint main() { return std::puts(\"\") == EOF; }"
+                        KIT_HAVE_STATIC_PIE_PROGRAMS)
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(KIT_HAVE_STATIC_PIE_PROGRAMS)
+    set(KIT_STATIC_LINK_OPTIONS -static-pie)
+    # Every object of a program must be position independent too, as code
+    # for a program (shared libraries get CMake's -fPIC).
+    add_compile_options($<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>>:-fPIE>)
+  endif()
 endif()
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
