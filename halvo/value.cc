@@ -237,7 +237,32 @@ hl_object *hl_find_symbol(const char *name, size_t length) {
   return s != nullptr ? &s->object : nullptr;
 }
 
+namespace {
+
+// The names of the syntax every text uses are held by the layer itself, so
+// that they are not made and released again with each text.
+bool keywords_held;
+
+constexpr const char *keywords[] = {"define", "quote", "quasiquote", "unquote", "unquote-splicing"};
+
+bool hold_keywords() {
+  keywords_held = true;
+  for (const char *keyword : keywords) {
+    hl_object *s = hl_intern(keyword, strlen(keyword));
+    if (s == nullptr) {
+      keywords_held = false;
+      return false;
+    }
+    symbol_of(s)->holders = 1;
+  }
+  return true;
+}
+
+} // namespace
+
 hl_object *hl_intern(const char *name, size_t length) {
+  if (!keywords_held && !hold_keywords())
+    return nullptr;
   hl_object *found = hl_find_symbol(name, length);
   if (found != nullptr)
     return found;
@@ -397,6 +422,7 @@ extern "C" void hl_reset(void) {
   symbol_slots = 0;
   symbol_count = 0;
   unheld = nullptr;
+  keywords_held = false;
   free_chunks(temporary_chunks);
   temporary_chunks = nullptr;
   hl_clear_error();
