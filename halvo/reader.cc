@@ -274,8 +274,8 @@ hl_read_status read_datum(hl_reader *r, frame_stack *stack, const hl_object **ou
       r->pos++;
       datum = top.head != nullptr ? top.head : &hl_nil;
       stack->count--;
-    } else if (c == '.' && (r->pos + 1 == r->end || is_delimiter(r->pos[1])) &&
-               !stack->count == 0 && stack->frames[stack->count - 1].prefix == nullptr &&
+    } else if (c == '.' && (r->pos + 1 == r->end || is_delimiter(r->pos[1])) && stack->count > 0 &&
+               stack->frames[stack->count - 1].prefix == nullptr &&
                stack->frames[stack->count - 1].head != nullptr &&
                stack->frames[stack->count - 1].dot == 0) {
       stack->frames[stack->count - 1].dot = 1;
