@@ -23,7 +23,10 @@ long allocations_left; // while armed
 bool refused;          // an allocation was refused since arming
 bool tracking;         // count the blocks taken and given back
 long live_blocks;
+} // namespace
 
+#if KIT_HOOK_MALLOC
+namespace {
 bool refuse() {
   if (!armed)
     return false;
@@ -39,7 +42,6 @@ void note_taken(const void *block) {
 }
 } // namespace
 
-#if KIT_HOOK_MALLOC
 extern "C" void *__libc_malloc(size_t size);
 extern "C" void *__libc_calloc(size_t count, size_t size);
 extern "C" void *__libc_realloc(void *block, size_t size);
