@@ -29,8 +29,9 @@ struct hl_object {
 // into one heap block of its own, freed when the variable is defined again.
 // A symbol is a heap block of its own too, kept while a variable of that
 // name is bound or a bound value holds it, and released at the start of the
-// next text otherwise; so a host that evaluates texts for ever, or exports
-// the same table again and again, stays bounded.
+// next text otherwise (the syntax keywords the layer holds itself); so a
+// host that evaluates texts for ever, or exports the same table again and
+// again, stays bounded.
 //
 // Every allocation may fail: the functions that allocate return null then,
 // and their callers fail with hl_out_of_memory.
