@@ -214,6 +214,11 @@ bool push(frame_stack *stack, const frame &f) {
   return true;
 }
 
+// The innermost open frame; there must be one.
+frame &innermost(frame_stack *stack) {
+  return stack->frames[stack->count - 1];
+}
+
 // The symbol that the quote mark C stands for, or null for a list.
 const hl_object *mark_symbol(hl_reader *r, char c, bool *failed) {
   hl_object *symbol = nullptr;
@@ -238,7 +243,7 @@ hl_read_status read_datum(hl_reader *r, frame_stack *stack, const hl_object **ou
     if (r->pos >= r->end) {
       if (stack->count == 0)
         return HL_READ_END;
-      const frame &top = stack->frames[stack->count - 1];
+      const frame &top = innermost(stack);
       if (top.prefix != nullptr)
         hl_fail("line %d: no datum after %s", line_of(r, top.open), top.prefix->text.bytes);
       else
@@ -262,11 +267,11 @@ hl_read_status read_datum(hl_reader *r, frame_stack *stack, const hl_object **ou
       continue;
     }
     if (c == ')') {
-      if (stack->count == 0 || stack->frames[stack->count - 1].prefix != nullptr) {
+      if (stack->count == 0 || innermost(stack).prefix != nullptr) {
         hl_fail("line %d: unexpected )", line_of(r, r->pos));
         return HL_READ_FAILED;
       }
-      frame &top = stack->frames[stack->count - 1];
+      frame &top = innermost(stack);
       if (top.dot == 1) {
         hl_fail("line %d: no datum after dot", line_of(r, r->pos));
         return HL_READ_FAILED;
@@ -275,10 +280,9 @@ hl_read_status read_datum(hl_reader *r, frame_stack *stack, const hl_object **ou
       datum = top.head != nullptr ? top.head : &hl_nil;
       stack->count--;
     } else if (c == '.' && (r->pos + 1 == r->end || is_delimiter(r->pos[1])) && stack->count > 0 &&
-               stack->frames[stack->count - 1].prefix == nullptr &&
-               stack->frames[stack->count - 1].head != nullptr &&
-               stack->frames[stack->count - 1].dot == 0) {
-      stack->frames[stack->count - 1].dot = 1;
+               innermost(stack).prefix == nullptr && innermost(stack).head != nullptr &&
+               innermost(stack).dot == 0) {
+      innermost(stack).dot = 1;
       r->pos++;
       continue;
     } else if (c == '"') {
@@ -295,7 +299,7 @@ hl_read_status read_datum(hl_reader *r, frame_stack *stack, const hl_object **ou
         *out = datum;
         return HL_READ_DATUM;
       }
-      frame &top = stack->frames[stack->count - 1];
+      frame &top = innermost(stack);
       if (top.prefix != nullptr) {
         const hl_object *rest = hl_new_pair(datum, &hl_nil);
         datum = rest != nullptr ? hl_new_pair(top.prefix, rest) : nullptr;
