@@ -21,8 +21,8 @@ std::string repeated(const std::string &unit, size_t size) {
 
 TEST(UnclosedOpenings, OutputIsTheReferenceScanners) {
   const std::string units[] = {
-      "/*x", "#", "#/*x'", "\\\"", "\\'", "L'", "L\"", "\"x", "'x", "/*/**", "/**",
-      "/*\\\"", "\\\"\\\"\\\n", "'\\", "\"\\", "/*#\"'\\",
+      "/*x", "#",     "#/*x'", "\\\"",   "\\'",          "L'",  "L\"",  "\"x",
+      "'x",  "/*/**", "/**",   "/*\\\"", "\\\"\\\"\\\n", "'\\", "\"\\", "/*#\"'\\",
   };
   // Endings that close some of the openings, or put a splice or a star run
   // where the remembered scans end.
@@ -38,10 +38,10 @@ TEST(UnclosedOpenings, OutputIsTheReferenceScanners) {
           srcsplit_reference(reinterpret_cast<const unsigned char *>(input.data()), input.size(),
                              filter, out, err);
           auto r = run(input, filter);
-          SCOPED_TRACE(::testing::Message() << "unit " << ::testing::PrintToString(unit)
-                                            << " to " << size << " bytes, then "
-                                            << ::testing::PrintToString(ending)
-                                            << (filter ? ", filtered" : ""));
+          SCOPED_TRACE(::testing::Message()
+                       << "unit " << ::testing::PrintToString(unit) << " to " << size
+                       << " bytes, then " << ::testing::PrintToString(ending)
+                       << (filter ? ", filtered" : ""));
           EXPECT_EQ(r.status, 0);
           EXPECT_TRUE(r.out == out) << "standard output differs";
           EXPECT_TRUE(r.err == err) << "standard error differs";
