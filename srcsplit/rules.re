@@ -71,10 +71,6 @@ struct scan_proofs {
 
 static scan_proofs proofs;
 
-// Bytes that may continue blank space or a line end.
-static inline bool is_layout(unsigned char c) {
-  return c == ' ' || c == '\n' || c == '\\' || c == '\t' || c == '\v' || c == '\f';
-}
 static constexpr int64_t NOTHING_PROVED = INT64_MAX;
 
 static void proofs_init() {
@@ -226,7 +222,7 @@ int yylex() {
     // One space before a byte that can neither extend blank space nor make
     // it part of a line end is a whole blank-space match: most tokens are
     // separated so, and this spares the automaton a round.
-    if (*cur == ' ' && lim - cur >= 2 && !is_layout(cur[1])) {
+    if (*cur == ' ' && !may_extend_blank(cur[1])) {
       ++cur;
       TOKEN_SEEN(tok, 1);
       tok = cur;
