@@ -169,6 +169,7 @@ long traced_peak_kb(const std::vector<std::string> &argv, const std::string &cor
 
 struct run_figures {
   double seconds;
+  double cpu_seconds; // user and system time of the program
   long peak_kb;
   size_t out_bytes;  // only when counted
   size_t out_lines;  // only when counted
@@ -244,7 +245,9 @@ run_figures run_once(const std::vector<std::string> &argv, const std::string &co
     fprintf(stderr, "%s failed\n", argv.empty() ? "floor" : argv[0].c_str());
     exit(1);
   }
-  return {seconds, usage.ru_maxrss, counted, lines, hash};
+  double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+               usage.ru_stime.tv_usec / 1e6;
+  return {seconds, cpu, usage.ru_maxrss, counted, lines, hash};
 }
 
 run_figures best_of(int times, const std::vector<std::string> &argv, const std::string &corpus,
@@ -252,11 +255,34 @@ run_figures best_of(int times, const std::vector<std::string> &argv, const std::
   run_figures best = run_once(argv, corpus, false, floor_output);
   for (int i = 1; i < times; ++i) {
     run_figures r = run_once(argv, corpus, false, floor_output);
-    if (r.seconds < best.seconds)
-      best.seconds = r.seconds;
+    best.seconds = std::min(best.seconds, r.seconds);
+    best.cpu_seconds = std::min(best.cpu_seconds, r.cpu_seconds);
     best.peak_kb = std::max(best.peak_kb, r.peak_kb);
   }
   return best;
+}
+
+// One program (argv empty: the floor) timed in turn with the others.
+struct subject {
+  std::vector<std::string> argv;
+  size_t floor_output;
+  run_figures best;
+};
+
+// Runs every subject once per round, for the given number of rounds, and
+// keeps the best times of each: a machine shared with other work slows all
+// of them alike within a round.
+void time_in_rounds(int rounds, std::vector<subject *> &subjects, const std::string &corpus) {
+  for (int round = 0; round < rounds; ++round)
+    for (subject *s : subjects) {
+      run_figures r = run_once(s->argv, corpus, false, s->floor_output);
+      if (round == 0) {
+        s->best = r;
+        continue;
+      }
+      s->best.seconds = std::min(s->best.seconds, r.seconds);
+      s->best.cpu_seconds = std::min(s->best.cpu_seconds, r.cpu_seconds);
+    }
 }
 
 // Inputs of one opening repeated that nothing closes: every opening's scan
@@ -316,7 +342,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   const double in_mb = st.st_size / 1e6;
-  constexpr int times = 7;
+  constexpr int times = 11;
 
   run_figures counted_plain = run_once({program}, corpus, true);
   run_figures counted_filtered = run_once({program, "--filter-snarfage"}, corpus, true);
@@ -331,26 +357,31 @@ int main(int argc, char **argv) {
                   b_filtered.out_hash == counted_filtered.out_hash;
   }
 
-  run_figures floor_read = best_of(times, {}, corpus, 0);
-  run_figures floor_copy = best_of(times, {}, corpus, out_plain);
-  run_figures cat = best_of(times, {"/bin/cat"}, corpus);
-  run_figures plain = best_of(times, {program}, corpus);
-  run_figures filtered = best_of(times, {program, "--filter-snarfage"}, corpus);
+  subject s_floor_read{{}, 0, {}}, s_floor_copy{{}, out_plain, {}}, s_cat{{"/bin/cat"}, 0, {}};
+  subject s_plain{{program}, 0, {}}, s_filtered{{program, "--filter-snarfage"}, 0, {}};
+  subject s_b_plain{{baseline}, 0, {}}, s_b_filtered{{baseline, "--filter-snarfage"}, 0, {}};
+  std::vector<subject *> subjects = {&s_floor_read, &s_floor_copy, &s_cat, &s_plain, &s_filtered};
+  if (!baseline.empty()) {
+    subjects.push_back(&s_b_plain);
+    subjects.push_back(&s_b_filtered);
+  }
+  time_in_rounds(times, subjects, corpus);
+  run_figures floor_read = s_floor_read.best, floor_copy = s_floor_copy.best, cat = s_cat.best;
+  run_figures plain = s_plain.best, filtered = s_filtered.best;
+  run_figures b_plain = s_b_plain.best, b_filtered = s_b_filtered.best;
   plain.peak_kb = traced_peak_kb({program}, corpus);
   filtered.peak_kb = traced_peak_kb({program, "--filter-snarfage"}, corpus);
   cat.peak_kb = traced_peak_kb({"/bin/cat"}, corpus);
-  run_figures b_plain{}, b_filtered{};
   if (!baseline.empty()) {
-    b_plain = best_of(times, {baseline}, corpus);
-    b_filtered = best_of(times, {baseline, "--filter-snarfage"}, corpus);
     b_plain.peak_kb = traced_peak_kb({baseline}, corpus);
     b_filtered.peak_kb = traced_peak_kb({baseline, "--filter-snarfage"}, corpus);
   }
 
-  printf("input %.1f MB; output %.1f MB plain, %.1f MB filtered (best of %d runs, to /dev/null)\n",
+  printf("input %.1f MB; output %.1f MB plain, %.1f MB filtered (best of %d rounds, each\n"
+         "running every row once, to /dev/null; cpu is user and system time)\n",
          in_mb, out_plain / 1e6, out_filtered / 1e6, times);
-  printf("%-34s %8s %9s %8s %9s %9s\n", "run", "seconds", "MB/s in", "x floor", "peak RSS",
-         "ns/line");
+  printf("%-34s %8s %8s %9s %8s %9s %9s\n", "run", "seconds", "cpu s", "MB/s in", "x floor",
+         "peak RSS", "ns/line");
   const double lines = static_cast<double>(counted_plain.out_lines);
   auto row = [&](const char *name, const run_figures &r, const run_figures *floor) {
     char ratio[32] = "";
@@ -359,8 +390,8 @@ int main(int argc, char **argv) {
     char peak[32] = "-";
     if (r.peak_kb > 0)
       snprintf(peak, sizeof peak, "%ld kB", r.peak_kb);
-    printf("%-34s %8.3f %9.0f %8s %10s %8.2f\n", name, r.seconds, in_mb / r.seconds, ratio, peak,
-           r.seconds * 1e9 / lines);
+    printf("%-34s %8.3f %8.3f %9.0f %8s %10s %8.2f\n", name, r.seconds, r.cpu_seconds,
+           in_mb / r.seconds, ratio, peak, r.seconds * 1e9 / lines);
   };
   floor_read.peak_kb = floor_copy.peak_kb = 0; // not measured: a fork of this benchmark
   row("floor: read input", floor_read, nullptr);
@@ -371,8 +402,9 @@ int main(int argc, char **argv) {
   if (!baseline.empty()) {
     row("baseline", b_plain, &floor_copy);
     row("baseline --filter-snarfage", b_filtered, &floor_read);
-    printf("speed-up over the baseline: %.2f plain, %.2f filtered; output %s\n",
+    printf("speed-up over the baseline: %.2f plain, %.2f filtered (cpu: %.2f, %.2f); output %s\n",
            b_plain.seconds / plain.seconds, b_filtered.seconds / filtered.seconds,
+           b_plain.cpu_seconds / plain.cpu_seconds, b_filtered.cpu_seconds / filtered.cpu_seconds,
            same_output ? "identical" : "DIFFERS");
   }
   printf("%.0f output lines (tokens written) in the plain run; ns/line is per such line\n", lines);
