@@ -1,11 +1,18 @@
 // Throughput and peak memory of srcsplit on a large real C corpus (the
 // headers under /usr/include, concatenated to at least 64 MB), with and
 // without the filter, against the floor of copying: reading the input and
-// writing an output of the program's size, done the way cat does it.
+// writing an output of the program's size, done the way cat does it. Then
+// the growth of the time from 256 KiB to 1 MiB of inputs made of one
+// opening repeated that nothing closes.
 //
-//   srcsplit_bench [corpus-file]
+//   srcsplit_bench [--baseline program] [corpus-file]
+//
+// With --baseline, an earlier build of srcsplit is measured in the same run
+// and its output compared with this one's. Files the benchmark makes live in
+// a private folder under TMPDIR, removed at the end.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +22,7 @@
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,6 +31,52 @@ namespace {
 
 constexpr size_t corpus_floor = 64u << 20;
 std::vector<std::string> headers;
+
+// The private folder and the files made in it, removed at exit.
+std::string work_dir;
+std::vector<std::string> work_files;
+
+void remove_work_dir() {
+  for (auto &f : work_files)
+    unlink(f.c_str());
+  if (!work_dir.empty())
+    rmdir(work_dir.c_str());
+}
+
+// A new file in the private folder, made from scratch (O_EXCL).
+std::string write_work_file(const char *name, const std::string &data) {
+  if (work_dir.empty()) {
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/srcsplit-bench.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      perror(pattern.c_str());
+      exit(1);
+    }
+    work_dir = pattern;
+    atexit(remove_work_dir);
+  }
+  std::string path = work_dir + "/" + name;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) {
+    perror(path.c_str());
+    exit(1);
+  }
+  work_files.push_back(path);
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) {
+      perror(path.c_str());
+      exit(1);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) {
+    perror(path.c_str());
+    exit(1);
+  }
+  return path;
+}
 
 int collect(const char *path, const struct stat *, int kind, struct FTW *) {
   size_t n = strlen(path);
@@ -50,13 +104,7 @@ std::string build_corpus() {
   while (corpus.size() < corpus_floor && !headers.empty())
     for (auto &h : headers)
       append_file(h, corpus);
-  const char *tmp = getenv("TMPDIR");
-  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/srcsplit-bench-corpus.c";
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f || fwrite(corpus.data(), 1, corpus.size(), f) != corpus.size() || fclose(f) != 0) {
-    perror(path.c_str());
-    exit(1);
-  }
+  std::string path = write_work_file("corpus.c", corpus);
   printf("corpus: %zu header files from /usr/include, %.1f MB in %s\n", headers.size(),
          corpus.size() / 1e6, path.c_str());
   return path;
@@ -121,8 +169,11 @@ long traced_peak_kb(const std::vector<std::string> &argv, const std::string &cor
 
 struct run_figures {
   double seconds;
+  double cpu_seconds; // user and system time of the program
   long peak_kb;
-  size_t out_bytes; // only when counted
+  size_t out_bytes;  // only when counted
+  size_t out_lines;  // only when counted
+  uint64_t out_hash; // only when counted: FNV-1a of the output
 };
 
 // Copies standard input to standard output in cat's block size, then pads
@@ -170,13 +221,19 @@ run_figures run_once(const std::vector<std::string> &argv, const std::string &co
       copy_floor(floor_output);
     exec_program(argv);
   }
-  size_t counted = 0;
+  size_t counted = 0, lines = 0;
+  uint64_t hash = 14695981039346656037u;
   if (count_output) {
     close(pipe_fd[1]);
-    static char buf[1 << 16];
+    static unsigned char buf[1 << 16];
     ssize_t n;
-    while ((n = read(pipe_fd[0], buf, sizeof buf)) > 0)
+    while ((n = read(pipe_fd[0], buf, sizeof buf)) > 0) {
       counted += n;
+      for (ssize_t i = 0; i < n; ++i) {
+        hash = (hash ^ buf[i]) * 1099511628211u;
+        lines += buf[i] == '\n';
+      }
+    }
     close(pipe_fd[0]);
   }
   int status;
@@ -188,7 +245,9 @@ run_figures run_once(const std::vector<std::string> &argv, const std::string &co
     fprintf(stderr, "%s failed\n", argv.empty() ? "floor" : argv[0].c_str());
     exit(1);
   }
-  return {seconds, usage.ru_maxrss, counted};
+  double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+               usage.ru_stime.tv_usec / 1e6;
+  return {seconds, cpu, usage.ru_maxrss, counted, lines, hash};
 }
 
 run_figures best_of(int times, const std::vector<std::string> &argv, const std::string &corpus,
@@ -196,41 +255,134 @@ run_figures best_of(int times, const std::vector<std::string> &argv, const std::
   run_figures best = run_once(argv, corpus, false, floor_output);
   for (int i = 1; i < times; ++i) {
     run_figures r = run_once(argv, corpus, false, floor_output);
-    if (r.seconds < best.seconds)
-      best.seconds = r.seconds;
+    best.seconds = std::min(best.seconds, r.seconds);
+    best.cpu_seconds = std::min(best.cpu_seconds, r.cpu_seconds);
     best.peak_kb = std::max(best.peak_kb, r.peak_kb);
   }
   return best;
+}
+
+// One program (argv empty: the floor) timed in turn with the others.
+struct subject {
+  std::vector<std::string> argv;
+  size_t floor_output;
+  run_figures best;
+};
+
+// Runs every subject once per round, for the given number of rounds, and
+// keeps the best times of each: a machine shared with other work slows all
+// of them alike within a round.
+void time_in_rounds(int rounds, std::vector<subject *> &subjects, const std::string &corpus) {
+  for (int round = 0; round < rounds; ++round)
+    for (subject *s : subjects) {
+      run_figures r = run_once(s->argv, corpus, false, s->floor_output);
+      if (round == 0) {
+        s->best = r;
+        continue;
+      }
+      s->best.seconds = std::min(s->best.seconds, r.seconds);
+      s->best.cpu_seconds = std::min(s->best.cpu_seconds, r.cpu_seconds);
+    }
+}
+
+// Inputs of one opening repeated that nothing closes: every opening's scan
+// runs to the end of input (or to a splice) before it backs up.
+struct shape {
+  const char *name;
+  const char *unit;
+};
+const shape shapes[] = {
+    {"comment openings /*x", "/*x"},
+    {"hashes, no newline", "#"},
+    {"mix #/*x'", "#/*x'"},
+    {"escaped quotes \\\"", "\\\""},
+    {"escaped apostrophes \\'", "\\'"},
+    {"comment, star runs /*/**", "/*/**"},
+};
+
+std::string repeated(const std::string &unit, size_t size) {
+  std::string text;
+  while (text.size() < size)
+    text += unit;
+  text.resize(size);
+  return text;
+}
+
+void shapes_growth(const std::string &program) {
+  printf("\ngrowth from 256 KiB to 1 MiB (best of 3, output and reports to /dev/null):\n");
+  printf("%-34s %10s %10s %8s\n", "input", "256 KiB s", "1 MiB s", "growth");
+  int index = 0;
+  for (const shape &sh : shapes) {
+    char name[32];
+    snprintf(name, sizeof name, "shape-%d-small", index);
+    std::string small = write_work_file(name, repeated(sh.unit, 256u << 10));
+    snprintf(name, sizeof name, "shape-%d-large", index++);
+    std::string large = write_work_file(name, repeated(sh.unit, 1u << 20));
+    double a = best_of(3, {program}, small).seconds;
+    double b = best_of(3, {program}, large).seconds;
+    printf("%-34s %10.4f %10.4f %8.1f\n", sh.name, a, b, b / a);
+  }
+  printf("goal: 1 MiB of each well under a second, growth at most about 5\n");
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
   const std::string program = SRCSPLIT_PROGRAM;
-  std::string corpus = argc > 1 ? argv[1] : build_corpus();
+  std::string baseline;
+  int arg = 1;
+  if (arg + 1 < argc && strcmp(argv[arg], "--baseline") == 0) {
+    baseline = argv[arg + 1];
+    arg += 2;
+  }
+  std::string corpus = arg < argc ? argv[arg] : build_corpus();
   struct stat st;
   if (stat(corpus.c_str(), &st) != 0) {
     perror(corpus.c_str());
     return 1;
   }
   const double in_mb = st.st_size / 1e6;
-  constexpr int times = 7;
+  constexpr int times = 11;
 
-  size_t out_plain = run_once({program}, corpus, true).out_bytes;
-  size_t out_filtered = run_once({program, "--filter-snarfage"}, corpus, true).out_bytes;
+  run_figures counted_plain = run_once({program}, corpus, true);
+  run_figures counted_filtered = run_once({program, "--filter-snarfage"}, corpus, true);
+  size_t out_plain = counted_plain.out_bytes;
+  size_t out_filtered = counted_filtered.out_bytes;
+  bool same_output = true;
+  if (!baseline.empty()) {
+    run_figures b_plain = run_once({baseline}, corpus, true);
+    run_figures b_filtered = run_once({baseline, "--filter-snarfage"}, corpus, true);
+    same_output = b_plain.out_bytes == out_plain && b_plain.out_hash == counted_plain.out_hash &&
+                  b_filtered.out_bytes == out_filtered &&
+                  b_filtered.out_hash == counted_filtered.out_hash;
+  }
 
-  run_figures floor_read = best_of(times, {}, corpus, 0);
-  run_figures floor_copy = best_of(times, {}, corpus, out_plain);
-  run_figures cat = best_of(times, {"/bin/cat"}, corpus);
-  run_figures plain = best_of(times, {program}, corpus);
-  run_figures filtered = best_of(times, {program, "--filter-snarfage"}, corpus);
+  subject s_floor_read{{}, 0, {}}, s_floor_copy{{}, out_plain, {}}, s_cat{{"/bin/cat"}, 0, {}};
+  subject s_plain{{program}, 0, {}}, s_filtered{{program, "--filter-snarfage"}, 0, {}};
+  subject s_b_plain{{baseline}, 0, {}}, s_b_filtered{{baseline, "--filter-snarfage"}, 0, {}};
+  std::vector<subject *> subjects = {&s_floor_read, &s_floor_copy, &s_cat, &s_plain, &s_filtered};
+  if (!baseline.empty()) {
+    subjects.push_back(&s_b_plain);
+    subjects.push_back(&s_b_filtered);
+  }
+  time_in_rounds(times, subjects, corpus);
+  run_figures floor_read = s_floor_read.best, floor_copy = s_floor_copy.best, cat = s_cat.best;
+  run_figures plain = s_plain.best, filtered = s_filtered.best;
+  run_figures b_plain = s_b_plain.best, b_filtered = s_b_filtered.best;
   plain.peak_kb = traced_peak_kb({program}, corpus);
   filtered.peak_kb = traced_peak_kb({program, "--filter-snarfage"}, corpus);
   cat.peak_kb = traced_peak_kb({"/bin/cat"}, corpus);
+  if (!baseline.empty()) {
+    b_plain.peak_kb = traced_peak_kb({baseline}, corpus);
+    b_filtered.peak_kb = traced_peak_kb({baseline, "--filter-snarfage"}, corpus);
+  }
 
-  printf("input %.1f MB; output %.1f MB plain, %.1f MB filtered (best of %d runs, to /dev/null)\n",
+  printf("input %.1f MB; output %.1f MB plain, %.1f MB filtered (best of %d rounds, each\n"
+         "running every row once, to /dev/null; cpu is user and system time)\n",
          in_mb, out_plain / 1e6, out_filtered / 1e6, times);
-  printf("%-34s %8s %9s %8s %9s\n", "run", "seconds", "MB/s in", "x floor", "peak RSS");
+  printf("%-34s %8s %8s %9s %8s %9s %9s\n", "run", "seconds", "cpu s", "MB/s in", "x floor",
+         "peak RSS", "ns/line");
+  const double lines = static_cast<double>(counted_plain.out_lines);
   auto row = [&](const char *name, const run_figures &r, const run_figures *floor) {
     char ratio[32] = "";
     if (floor)
@@ -238,7 +390,8 @@ int main(int argc, char **argv) {
     char peak[32] = "-";
     if (r.peak_kb > 0)
       snprintf(peak, sizeof peak, "%ld kB", r.peak_kb);
-    printf("%-34s %8.3f %9.0f %8s %10s\n", name, r.seconds, in_mb / r.seconds, ratio, peak);
+    printf("%-34s %8.3f %8.3f %9.0f %8s %10s %8.2f\n", name, r.seconds, r.cpu_seconds,
+           in_mb / r.seconds, ratio, peak, r.seconds * 1e9 / lines);
   };
   floor_read.peak_kb = floor_copy.peak_kb = 0; // not measured: a fork of this benchmark
   row("floor: read input", floor_read, nullptr);
@@ -246,7 +399,18 @@ int main(int argc, char **argv) {
   row("cat (input to output)", cat, nullptr);
   row("srcsplit", plain, &floor_copy);
   row("srcsplit --filter-snarfage", filtered, &floor_read);
-  printf("goals: srcsplit within 5x of the read-and-write floor, the filtered run within 10x of\n"
-         "the read floor, peak RSS under 2048 kB\n");
-  return 0;
+  if (!baseline.empty()) {
+    row("baseline", b_plain, &floor_copy);
+    row("baseline --filter-snarfage", b_filtered, &floor_read);
+    printf("speed-up over the baseline: %.2f plain, %.2f filtered (cpu: %.2f, %.2f); output %s\n",
+           b_plain.seconds / plain.seconds, b_filtered.seconds / filtered.seconds,
+           b_plain.cpu_seconds / plain.cpu_seconds, b_filtered.cpu_seconds / filtered.cpu_seconds,
+           same_output ? "identical" : "DIFFERS");
+  }
+  printf("%.0f output lines (tokens written) in the plain run; ns/line is per such line\n", lines);
+  printf("goals: srcsplit within 4x of the read-and-write floor, the filtered run within 4x of\n"
+         "the read floor, peak RSS at most 1024 kB\n");
+
+  shapes_growth(program);
+  return same_output ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -73,4 +74,14 @@ inline const unsigned char *scan_letters_digits(const unsigned char *p,
   while (p < limit && is_letter_or_digit(*p))
     ++p;
   return p;
+}
+
+// Whether c, after a space, may make that space part of a longer blank-space
+// or line-end match: a blank or newline continues it, a backslash may start a
+// splice. The end mark (0) counts too, so that the byte after a space may
+// always be looked at.
+inline bool may_extend_blank(unsigned char c) {
+  constexpr uint64_t low =
+      1ull << ' ' | 1ull << '\n' | 1ull << '\t' | 1ull << '\v' | 1ull << '\f' | 1ull;
+  return ((c < 64) & static_cast<unsigned>(low >> (c & 63))) | (c == '\\');
 }

@@ -21,6 +21,7 @@ void input_init() {
     output_fatal("out of dynamic memory in yy_create_buffer()");
   input.buffer[0] = 0;
   input.token = input.cursor = input.marker = input.limit = input.buffer;
+  input.dropped = 0;
   input.read_size = INPUT_READ_SIZE;
   input.interactive = isatty(0) != 0;
   input.end_pending = false;
@@ -99,7 +100,12 @@ bool input_fill() {
   // A marker left from an earlier match is not used again; any value will do.
   size_t marker_at =
       input.marker < input.token ? 0 : static_cast<size_t>(input.marker - input.token);
-  memmove(input.buffer, input.token, kept);
+  // A match that already starts the buffer stays where it is: a long one
+  // would otherwise be copied onto itself at every read.
+  if (input.token != input.buffer) {
+    memmove(input.buffer, input.token, kept);
+    input.dropped += input.token - input.buffer;
+  }
   grow(kept);
 
   size_t room = static_cast<size_t>(input.capacity - static_cast<int64_t>(kept) - 1);

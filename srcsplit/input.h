@@ -19,6 +19,7 @@ struct input_state {
   const unsigned char *cursor; // next byte to look at
   const unsigned char *marker; // end of the longest complete match seen
   const unsigned char *limit;  // end of the buffered bytes; *limit is 0
+  int64_t dropped;             // bytes of the stream before buffer[0], moved out by refills
   size_t read_size;            // largest read of one refill: INPUT_READ_SIZE (fuzzing lowers it)
   bool interactive;            // standard input is a terminal: read up to each newline
   bool end_pending;            // a read gave nothing while a match was in progress

@@ -6,12 +6,18 @@
 #include <cstddef>
 #include <cstring>
 
+#include "input.h"
+
 constexpr size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
 
 // Bytes kept free past the lines in the buffer, so that short texts can be
 // copied as whole 16- or 32-byte chunks; the buffer steps on by the true
 // length and the bytes past it are written over by the next line.
 constexpr size_t OUTPUT_CHUNK = 32;
+// The same chunks are read from the input buffer, from the start of a token
+// that may end right at the buffered bytes' end.
+static_assert(INPUT_OVERREAD >= static_cast<int>(OUTPUT_CHUNK),
+              "a whole chunk copied from the input must stay inside its buffer");
 
 struct output_state {
   size_t used;

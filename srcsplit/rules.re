@@ -2,6 +2,7 @@
 // and of equally long matches the rule that stands first. The automaton is
 // generated from this file at build time.
 #include <cstddef>
+#include <cstdint>
 
 #include "fast_scan.h"
 #include "filter.h"
@@ -52,9 +53,43 @@ static inline bool refill_at(const unsigned char *&p, const unsigned char *&tok,
   return more;
 }
 
+// What failed scans have proved about the bytes after them, as offsets in
+// the stream. An opening that nothing closes sends its scan to the end of
+// input (or to a splice, for a literal); backing up then scans the same
+// bytes again, and every later opening of the same kind would repeat the
+// failed scan. These facts let such an opening fail at once, with the match
+// a full scan would give, so every input is scanned in linear time.
+struct scan_proofs {
+  // No newline from here to the end of input.
+  int64_t no_newline_from;
+  // A comment body scanned from here, with no star pending, never closes.
+  int64_t open_comment_from;
+  // A literal body scanned from any offset in [from, to] fails at to; one
+  // pair for each quote (0: apostrophe, 1: double quote).
+  int64_t literal_from[2], literal_to[2];
+};
+
+static scan_proofs proofs;
+
+static constexpr int64_t NOTHING_PROVED = INT64_MAX;
+
+static void proofs_init() {
+  proofs.no_newline_from = NOTHING_PROVED;
+  proofs.open_comment_from = NOTHING_PROVED;
+  proofs.literal_from[0] = proofs.literal_from[1] = NOTHING_PROVED;
+  proofs.literal_to[0] = proofs.literal_to[1] = 0;
+}
+
+static inline int64_t stream_offset(const unsigned char *p) {
+  return input.dropped + (p - input.buffer);
+}
+
 // After "#": any bytes but a newline, then the newline.
 static inline bool line_rest(const unsigned char *&tok, const unsigned char *&cur,
                              const unsigned char *&mar, const unsigned char *&lim) {
+  const int64_t start = stream_offset(cur);
+  if (start >= proofs.no_newline_from)
+    return false;
   const unsigned char *p = cur;
   for (;;) {
     p = scan_to_newline(p, lim);
@@ -62,8 +97,10 @@ static inline bool line_rest(const unsigned char *&tok, const unsigned char *&cu
       cur = p + 1;
       return true;
     }
-    if (!refill_at(p, POSITIONS))
+    if (!refill_at(p, POSITIONS)) {
+      proofs.no_newline_from = start;
       return false;
+    }
   }
 }
 
@@ -72,7 +109,22 @@ static inline bool line_rest(const unsigned char *&tok, const unsigned char *&cu
 // before a "/" closes the comment only when its length is odd.
 static inline bool comment_rest(const unsigned char *&tok, const unsigned char *&cur,
                                 const unsigned char *&mar, const unsigned char *&lim) {
+  const int64_t start = stream_offset(cur);
   const unsigned char *p = cur;
+  if (start >= proofs.open_comment_from) {
+    // An earlier body scan passed this point and reached the end of input,
+    // so everything up to there is buffered and held no closing that scan
+    // could see. This scan can differ from it only while one of them has a
+    // star pending, that is within the run of stars starting here: past
+    // the first other byte both have none pending and go the same way.
+    while (p < lim && *p == '*')
+      ++p;
+    if (p < lim && *p == '/' && (p - cur) % 2 == 1) {
+      cur = p + 1;
+      return true;
+    }
+    return false;
+  }
   for (;;) {
     p = scan_to_star(p, lim);
     if (lim - p >= 2) {
@@ -82,6 +134,7 @@ static inline bool comment_rest(const unsigned char *&tok, const unsigned char *
       }
       p += 2;
     } else if (!refill_at(p, POSITIONS)) {
+      proofs.open_comment_from = start;
       return false;
     }
   }
@@ -93,6 +146,13 @@ static inline bool comment_rest(const unsigned char *&tok, const unsigned char *
 static inline bool literal_rest(unsigned char quote, bool needs_unit, const unsigned char *&tok,
                                 const unsigned char *&cur, const unsigned char *&mar,
                                 const unsigned char *&lim) {
+  // A later opening quote inside a failed body was an escaped one there (an
+  // unescaped one would have closed it), so its body starts where the
+  // failed scan had no escape pending, and goes on as that scan did.
+  const int kind = quote == '"';
+  const int64_t start = stream_offset(cur);
+  if (start >= proofs.literal_from[kind] && start <= proofs.literal_to[kind])
+    return false;
   const size_t body = static_cast<size_t>(cur - tok);
   const unsigned char *p = cur;
   for (;;) {
@@ -105,10 +165,15 @@ static inline bool literal_rest(unsigned char quote, bool needs_unit, const unsi
     }
     if (lim - p >= 2) {
       // A backslash before a newline is no escape unit, nor any other unit.
-      if (p[1] == '\n')
+      if (p[1] == '\n') {
+        proofs.literal_from[kind] = start;
+        proofs.literal_to[kind] = stream_offset(p);
         return false;
+      }
       p += 2;
     } else if (!refill_at(p, POSITIONS)) {
+      proofs.literal_from[kind] = start;
+      proofs.literal_to[kind] = stream_offset(lim);
       return false;
     }
   }
@@ -148,11 +213,20 @@ int yylex() {
   const unsigned char *mar = input.marker;
   const unsigned char *lim = input.limit;
   const unsigned char *tok = cur;
+  proofs_init();
   for (;;) {
     // Every action ends in continue, so here [tok, cur) is the last match.
     if (cur != tok)
       TOKEN_SEEN(tok, static_cast<size_t>(cur - tok));
     tok = cur;
+    // One space before a byte that can neither extend blank space nor make
+    // it part of a line end is a whole blank-space match: most tokens are
+    // separated so, and this spares the automaton a round.
+    if (*cur == ' ' && !may_extend_blank(cur[1])) {
+      ++cur;
+      TOKEN_SEEN(tok, 1);
+      tok = cur;
+    }
     /*!re2c
       re2c:api:style = free-form;
       re2c:define:YYCTYPE = "unsigned char";

@@ -82,6 +82,11 @@ const filter_case cases[] = {
     {"closing brace needs an inner cookie", "^^ { } x ^^ } y",
      "snarf_cookie\nbrace_open\nbrace_close\n" + rec("id", "x") + "snarf_cookie\nbrace_close\n",
      ""},
+    {"closing brace after an inner cookie needs the cookie directly before",
+     "x ^^ { a ^^ b } c ^^ }",
+     "snarf_cookie\nbrace_open\n" + rec("id", "a") + "snarf_cookie\n" + rec("id", "b") +
+         "brace_close\n" + rec("id", "c") + "snarf_cookie\nbrace_close\n",
+     ""},
     {"preprocessor line inside", "^^ {\n#define Q\n^^ } e",
      lines({"snarf_cookie", "brace_open", "eol", "hash", "snarf_cookie", "brace_close"}), ""},
     {"digraph braces", "^^ <% a ^^ %> b",
