@@ -190,7 +190,7 @@ ROW_HELPER void identifier_rest(const unsigned char *&tok, const unsigned char *
                                 const unsigned char *&mar, const unsigned char *&lim) {
   const unsigned char *p = cur;
   do
-    p = scan_letters_digits(p, lim);
+    p = scan_letters_digits(p);
   while (p == lim && refill_at(p, POSITIONS));
   cur = p;
 }
