@@ -82,8 +82,20 @@ inline const unsigned char *scan_letters_digits(const unsigned char *p) {
 // or line-end match: a blank or newline continues it, a backslash may start a
 // splice. The end mark (0) counts too, so that the byte after a space may
 // always be looked at.
+struct blank_followers {
+  bool may_extend[256];
+};
+
+constexpr blank_followers make_blank_followers() {
+  constexpr char followers[] = " \n\t\v\f\\"; // and the end mark, its terminator
+  blank_followers t{};
+  for (unsigned char c : followers)
+    t.may_extend[c] = true;
+  return t;
+}
+
+inline constexpr blank_followers BLANK_FOLLOWERS = make_blank_followers();
+
 inline bool may_extend_blank(unsigned char c) {
-  constexpr uint64_t low =
-      1ull << ' ' | 1ull << '\n' | 1ull << '\t' | 1ull << '\v' | 1ull << '\f' | 1ull;
-  return ((c < 64) & static_cast<unsigned>(low >> (c & 63))) | (c == '\\');
+  return BLANK_FOLLOWERS.may_extend[c];
 }
