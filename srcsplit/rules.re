@@ -199,11 +199,11 @@ ROW_HELPER void identifier_rest(const unsigned char *&tok, const unsigned char *
 // and keeps the cookie bookkeeping.
 #define RECORD(name, text, end)                                                                    \
   filter_record("(" name " . \"", sizeof name + 4, text, static_cast<size_t>((end) - (text)))
-#define LINE(name) filter_line(name, sizeof name - 1)
+#define LINE(name) filter_line(name "\n", sizeof name)
 #define LAYOUT_RECORD(name, text, end)                                                             \
   filter_layout_record("(" name " . \"", sizeof name + 4, text,                                  \
                        static_cast<size_t>((end) - (text)))
-#define LAYOUT_LINE(name) filter_layout_line(name, sizeof name - 1)
+#define LAYOUT_LINE(name) filter_layout_line(name "\n", sizeof name)
 // An unclosed literal: "L" is an identifier of its own, a quote a lone byte.
 #define NOT_LITERAL()                                                                              \
   do {                                                                                             \
