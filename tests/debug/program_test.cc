@@ -361,7 +361,10 @@ void expect_https_trace(const kit_test::run_result &r, const std::string &body, 
   EXPECT_TRUE(request_seen);
   EXPECT_EQ(at, body.size());
   EXPECT_NE(
-      r.err.find("== Info: Server certificate verified: trusted chain, matches " + host + "\n"),
+      r.err.find(
+          "== Info: Server certificate verified: trusted chain, matches " + host + " by " +
+          (host == "localhost" ? "DNS:localhost (name 1 of 3)" : "IP:127.0.0.1 (name 2 of 3)") +
+          "\n"),
       std::string::npos);
 }
 
