@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t CUT_MARK_ROOM = 40; // "...(N more bytes)" or " ... and N more"
+constexpr size_t CUT_MARK_ROOM = 40; // "...(N more bytes)" or ", ... and N more"
 constexpr size_t ELEMENT_SIZE = 200; // one name or entry of a list
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
@@ -44,7 +44,7 @@ size_t escape_into(char *out, size_t room, const unsigned char *bytes, size_t n,
 }
 
 // Elements joined into one text, as many as fit, the rest counted at the
-// end: " ... and N more".
+// end: ", ... and N more".
 struct text_list {
   char *out;
   size_t size;
@@ -78,9 +78,12 @@ bool list_add(text_list *l, const char *separator, const char *element) {
   return true;
 }
 
-void list_finish(text_list *l, int total, const char *when_empty) {
+// The count of the rest follows a separator, which no element holds
+// unescaped: "a, b, ... and 3 more" cannot be read as a fourth element.
+void list_finish(text_list *l, const char *separator, int total, const char *when_empty) {
   if (l->cut)
-    snprintf(l->out + l->len, l->size - l->len, " ... and %d more", total - l->shown);
+    snprintf(l->out + l->len, l->size - l->len, "%s... and %d more", l->shown ? separator : "",
+             total - l->shown);
   else if (l->shown == 0)
     snprintf(l->out, l->size, "%s", when_empty);
 }
@@ -221,7 +224,7 @@ void peer_name_text(const X509_NAME *name, char *out, size_t out_size) {
       break;
     previous_set = set;
   }
-  list_finish(&l, count, "(empty)");
+  list_finish(&l, ",", count, "(empty)");
 }
 
 void peer_time_text(const ASN1_TIME *time, char *out, size_t out_size) {
@@ -252,7 +255,7 @@ int peer_alt_names_text(X509 *cert, char *out, size_t out_size, int *shown) {
     if (!list_add(&l, ", ", one))
       break;
   }
-  list_finish(&l, total, "none");
+  list_finish(&l, ", ", total, "none");
   GENERAL_NAMES_free(names);
   *shown = l.shown;
   return total;

@@ -21,14 +21,14 @@ void peer_text_field(char *out, size_t out_size, const char *label, const unsign
 
 // "CN=name,O=org" in the order RFC 4514 writes it (the last entry first),
 // '+' between the parts of one multi-valued entry; ',', '+' and the like
-// inside values escaped. Cut with " ... and N more" when it does not fit.
+// inside values escaped. Cut with ",... and N more" when it does not fit.
 void peer_name_text(const X509_name_st *name, char *out, size_t out_size);
 
 // As ASN1_TIME_print writes it.
 void peer_time_text(const asn1_string_st *time, char *out, size_t out_size);
 
 // The certificate's alternative names in its order, "DNS:a, IP:127.0.0.1",
-// commas and spaces inside names escaped; cut with " ... and N more" when
+// commas and spaces inside names escaped; cut with ", ... and N more" when
 // they do not fit. Says so when there are none or they cannot be read.
 // Returns how many names the certificate holds; *shown, how many the
 // text shows.

@@ -176,7 +176,7 @@ TEST_F(Tls, CertificateTextsShowEveryByteAndSayWhatIsCut) {
     size_t at = text.find(prefix);
     ASSERT_NE(at, std::string::npos) << text;
     std::string line = text.substr(at + 26, text.find('\n', at) - at - 26);
-    const std::string mark = " ... and ";
+    const std::string mark = ", ... and ";
     size_t cut = line.find(mark);
     ASSERT_NE(cut, std::string::npos) << line;
     int shown = 1;
