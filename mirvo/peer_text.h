@@ -24,7 +24,10 @@ void peer_text_field(char *out, size_t out_size, const char *label, const unsign
 // inside values escaped. Cut with ",... and N more" when it does not fit.
 void peer_name_text(const X509_name_st *name, char *out, size_t out_size);
 
-// As ASN1_TIME_print writes it.
+// Room for a time, so that a line holds two.
+constexpr size_t PEER_TIME_SIZE = 128;
+
+// As ASN1_TIME_print writes it (whose fraction of a second may be long).
 void peer_time_text(const asn1_string_st *time, char *out, size_t out_size);
 
 // The certificate's alternative names in its order, "DNS:a, IP:127.0.0.1",

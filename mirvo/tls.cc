@@ -68,14 +68,14 @@ void report_certificate(MIRVO *h, SSL *ssl) {
     info(h, "The server sent no certificate\n");
     return;
   }
-  char text[PEER_TEXT_SIZE], other[PEER_TEXT_SIZE];
+  char text[PEER_TEXT_SIZE], from[PEER_TIME_SIZE], until[PEER_TIME_SIZE];
   peer_name_text(X509_get_subject_name(cert), text, sizeof text);
   info(h, "Server certificate subject: %s\n", text);
   peer_name_text(X509_get_issuer_name(cert), text, sizeof text);
   info(h, "Server certificate issuer: %s\n", text);
-  peer_time_text(X509_get0_notBefore(cert), text, sizeof text);
-  peer_time_text(X509_get0_notAfter(cert), other, sizeof other);
-  info(h, "Server certificate valid from %s until %s\n", text, other);
+  peer_time_text(X509_get0_notBefore(cert), from, sizeof from);
+  peer_time_text(X509_get0_notAfter(cert), until, sizeof until);
+  info(h, "Server certificate valid from %s until %s\n", from, until);
   int shown = 0;
   peer_alt_names_text(cert, text, sizeof text, &shown);
   info(h, "Server certificate names: %s\n", text);

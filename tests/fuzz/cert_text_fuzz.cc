@@ -17,9 +17,9 @@
 
 namespace {
 
-void check_text(const char *text) {
+void check_text(const char *text, size_t room = PEER_TEXT_SIZE) {
   size_t n = strlen(text);
-  if (n == 0 || n >= PEER_TEXT_SIZE)
+  if (n == 0 || n >= room)
     abort();
   for (size_t i = 0; i < n; i++)
     if (text[i] < 0x20 || text[i] > 0x7e)
@@ -132,10 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   check_name(X509_get_subject_name(cert));
   check_name(X509_get_issuer_name(cert));
   char text[PEER_TEXT_SIZE];
-  peer_time_text(X509_get0_notBefore(cert), text, sizeof text);
-  check_text(text);
-  peer_time_text(X509_get0_notAfter(cert), text, sizeof text);
-  check_text(text);
+  char time[PEER_TIME_SIZE];
+  peer_time_text(X509_get0_notBefore(cert), time, sizeof time);
+  check_text(time, sizeof time);
+  peer_time_text(X509_get0_notAfter(cert), time, sizeof time);
+  check_text(time, sizeof time);
 
   int shown = -1;
   int total = peer_alt_names_text(cert, text, sizeof text, &shown);
