@@ -193,7 +193,7 @@ void stop_python(python_server *server) {
 
 TEST(Program, AgainstPythonHttpServer) {
   if (system("python3 -c 'import http.server' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3 with http.server is not available";
+    KIT_SKIP_WITHOUT_TOOL("python3 with http.server is not available");
   std::string dir = kit_test::make_temp_dir();
   std::string body = mixed_body();
   FILE *f = fopen((dir + "/mixed.bin").c_str(), "wb");
@@ -383,7 +383,7 @@ void make_https_fixture(https_fixture *f) {
 
 TEST(Program, HttpsAgainstNginx) {
   if (!nginx_available())
-    GTEST_SKIP() << "nginx is not installed";
+    KIT_SKIP_WITHOUT_TOOL("nginx is not installed");
   https_fixture f;
   make_https_fixture(&f);
   web_server nginx;
