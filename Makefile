@@ -1,32 +1,65 @@
 # Entry points of the README. Everything real is in CMake; this file only
-# chains the steps.
+# chains the steps. Each step first installs the Debian packages of its tier
+# (scripts/install-deps), when any is missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Extra configure arguments for every build, e.g.
+# CMAKE_ARGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+CMAKE_ARGS ?=
 
-.PHONY: demo check check-all build deps sanitize m32 fuzz cross cross-s390x cross-aarch64 cross-armhf clean
+.PHONY: demo check check-all build deps style sanitize m32 fuzz cross cross-s390x cross-aarch64 \
+	cross-armhf clean
 
-demo: deps build
+# build/ is the default preset's folder, or a by-hand build's of any
+# generator (cmake -S . -B build), which is then reused as it is.
+configure_build = if [ -f build/CMakeCache.txt ] && \
+	  ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build/CMakeCache.txt; then \
+	  cmake -S . -B build $(1) $(CMAKE_ARGS); \
+	else cmake --preset default $(1) $(CMAKE_ARGS); fi
+
+# What the demo runs; it builds its own copy of debug for its server.
+DEMO_TARGETS = test_program srcsplit platdefs optdemo
+
+# A first build configures without the test suite (GoogleTest is the test
+# tier's); a folder configured before keeps its settings.
+demo:
+	sh scripts/install-deps build
+	if [ -f build/CMakeCache.txt ]; then $(call configure_build,); \
+	else $(call configure_build,-DKIT_TESTS=OFF); fi
+	cmake --build build --target $(DEMO_TARGETS) -j $(JOBS)
 	sh examples/demo.sh build/bin
 
-check: deps build
+check:
+	sh scripts/install-deps test
+	$(call configure_build,-DKIT_TESTS=ON)
+	cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 # The three configurations and a short fuzzing run, as CI does.
 check-all: check sanitize m32 fuzz
 
+# Every package of every tier.
 deps:
-	sh scripts/install-deps
+	sh scripts/install-deps full
 
 build:
-	cmake --preset default
-	cmake --build --preset default -j $(JOBS)
+	sh scripts/install-deps test
+	$(call configure_build,)
+	cmake --build build -j $(JOBS)
 
-sanitize: deps
-	cmake --preset sanitize
+# clang-format and shellcheck over the tracked files; changes nothing.
+style:
+	sh scripts/install-deps full
+	sh scripts/check-style
+
+sanitize:
+	sh scripts/install-deps test
+	cmake --preset sanitize $(CMAKE_ARGS)
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-m32: deps
-	cmake --preset m32
+m32:
+	sh scripts/install-deps full
+	cmake --preset m32 $(CMAKE_ARGS)
 	cmake --build --preset m32 -j $(JOBS)
 	ctest --preset m32 -j $(JOBS)
 
@@ -34,16 +67,21 @@ m32: deps
 CROSS_ARCHES = s390x aarch64 armhf
 cross: $(addprefix cross-,$(CROSS_ARCHES))
 
-$(addprefix cross-,$(CROSS_ARCHES)): cross-%: deps
-	cmake --preset $@
+$(addprefix cross-,$(CROSS_ARCHES)): cross-%:
+	sh scripts/install-deps full
+	cmake --preset $@ $(CMAKE_ARGS)
 	cmake --build --preset $@ -j $(JOBS)
 	ctest --preset $@ -j $(JOBS)
 
+# Every target in build-fuzz/bin for FUZZ_SECONDS each; an input that takes
+# longer than FUZZ_TIMEOUT seconds is a finding too.
 FUZZ_SECONDS ?= 20
-fuzz: deps
-	cmake --preset fuzz
+FUZZ_TIMEOUT ?= 10
+fuzz:
+	sh scripts/install-deps full
+	cmake --preset fuzz $(CMAKE_ARGS)
 	cmake --build --preset fuzz -j $(JOBS)
-	sh tests/fuzz/run-all build-fuzz/bin $(FUZZ_SECONDS)
+	FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) sh tests/fuzz/run-all build-fuzz/bin $(FUZZ_SECONDS)
 
 # Every build folder, so that any preset configures afresh (a folder made
 # with another generator cannot be reused).

@@ -50,6 +50,11 @@ endif()
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(KIT_32BIT ON)
+  # Files past 2 GiB and times past 2038 exist on every machine the kit runs
+  # on; every target of a 32-bit build, the test support and GoogleTest
+  # included, sees them with the same 64-bit off_t and time_t (glibc 2.34
+  # and later).
+  add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 else()
   set(KIT_32BIT OFF)
 endif()

@@ -6,19 +6,6 @@
 
 namespace {
 
-enum state {
-  S_STATUS,
-  S_HEADER,
-  S_BODY_LENGTH,
-  S_BODY_CLOSE,
-  S_CHUNK_SIZE,
-  S_CHUNK_DATA,
-  S_CHUNK_END,
-  S_TRAILER,
-  S_DONE,
-  S_FAILED,
-};
-
 bool is_token_char(unsigned char c) {
   if (c >= '0' && c <= '9')
     return true;
@@ -33,7 +20,7 @@ bool is_text_char(unsigned char c) {
 }
 
 size_t fail(http_parser *p, http_error_kind kind, size_t used, const char *message) {
-  p->state = S_FAILED;
+  p->state = HTTP_S_FAILED;
   p->error_kind = kind;
   snprintf(p->message, sizeof p->message, "%s", message);
   return used;
@@ -122,15 +109,22 @@ bool parse_header_line(http_parser *p, size_t n, bool framing_headers) {
     p->length = length;
   } else if (name_len == 17 &&
              strncasecmp(reinterpret_cast<const char *>(s), "transfer-encoding", 17) == 0) {
-    // The last coding decides: chunked last means chunked framing, any
-    // other means the body runs to the close.
-    const unsigned char *last = end;
-    while (last > value && last[-1] != ',')
-      last--;
-    trim(&last, &end);
-    p->chunked =
-        end - last == 7 && strncasecmp(reinterpret_cast<const char *>(last), "chunked", 7) == 0;
-    p->coded = true;
+    // A list: elements between commas, with white space around them; an
+    // empty element names nothing.
+    for (const unsigned char *at = value; at <= end;) {
+      const unsigned char *comma =
+          static_cast<const unsigned char *>(memchr(at, ',', static_cast<size_t>(end - at)));
+      const unsigned char *element = at, *element_end = comma ? comma : end;
+      trim(&element, &element_end);
+      if (element_end - element == 7 &&
+          strncasecmp(reinterpret_cast<const char *>(element), "chunked", 7) == 0)
+        p->chunked_codings++;
+      else if (element != element_end)
+        p->other_coding = true;
+      if (!comma)
+        break;
+      at = comma + 1;
+    }
   }
   return true;
 }
@@ -138,26 +132,37 @@ bool parse_header_line(http_parser *p, size_t n, bool framing_headers) {
 // The empty line ended a head: decide what follows.
 void end_of_head(http_parser *p, http_event *event) {
   int code = p->status_code;
-  if (code >= 100 && code < 200 && code != 101) {
+  if (code == 101) {
+    // The request asks for no upgrade, so what follows is nothing we read.
+    fail(p, HTTP_ERR_MALFORMED, 0, "status 101 switches protocols, but no switch was asked for");
+    return;
+  }
+  if (code >= 100 && code < 200) {
     // An interim response; the real one follows.
-    p->state = S_STATUS;
-    p->chunked = p->have_length = p->coded = false;
+    p->state = HTTP_S_STATUS;
+    p->have_length = p->other_coding = false;
+    p->chunked_codings = 0;
     p->length = 0;
     return;
   }
   event->head_end = true;
   p->body_started = true;
-  if (code < 200 || code == 204 || code == 304)
-    p->state = S_DONE;
-  else if (p->chunked)
-    p->state = S_CHUNK_SIZE;
-  else if (p->coded)
-    p->state = S_BODY_CLOSE;
+  // Chunked is the only coding decoded, and it is applied once or not at
+  // all; a body under any other coding would be handed over still coded.
+  bool codings_apply = code != 204 && code != 304;
+  if (codings_apply && p->other_coding)
+    fail(p, HTTP_ERR_MALFORMED, 0, "unsupported transfer coding (only chunked is decoded)");
+  else if (codings_apply && p->chunked_codings > 1)
+    fail(p, HTTP_ERR_MALFORMED, 0, "chunked transfer coding applied more than once");
+  else if (!codings_apply)
+    p->state = HTTP_S_DONE;
+  else if (p->chunked_codings == 1)
+    p->state = HTTP_S_CHUNK_SIZE;
   else if (p->have_length) {
     p->remaining = p->length;
-    p->state = p->length == 0 ? S_DONE : S_BODY_LENGTH;
+    p->state = p->length == 0 ? HTTP_S_DONE : HTTP_S_BODY_LENGTH;
   } else
-    p->state = S_BODY_CLOSE;
+    p->state = HTTP_S_BODY_CLOSE;
 }
 
 size_t parse_head(http_parser *p, const char *data, size_t size, http_event *event) {
@@ -180,11 +185,11 @@ size_t parse_head(http_parser *p, const char *data, size_t size, http_event *eve
   event->size = p->line_len;
   p->line_len = 0;
   // A line that fails is still reported; the next call gives the error.
-  if (p->state == S_STATUS) {
+  if (p->state == HTTP_S_STATUS) {
     if (!parse_status_line(p, n))
       fail(p, HTTP_ERR_MALFORMED, 0, "malformed status line");
     else
-      p->state = S_HEADER;
+      p->state = HTTP_S_HEADER;
   } else if (n == 0) {
     end_of_head(p, event);
   } else if (!parse_header_line(p, n, true)) {
@@ -228,10 +233,10 @@ size_t parse_chunk_size(http_parser *p, const char *data, size_t size, http_even
     if (!is_text_char(s[i]))
       return fail(p, HTTP_ERR_MALFORMED, used, "malformed chunk extension");
   if (value == 0) {
-    p->state = S_TRAILER;
+    p->state = HTTP_S_TRAILER;
   } else {
     p->remaining = value;
-    p->state = S_CHUNK_DATA;
+    p->state = HTTP_S_CHUNK_DATA;
   }
   return used;
 }
@@ -246,7 +251,7 @@ size_t parse_chunk_end(http_parser *p, const char *data, size_t size, http_event
     return fail(p, HTTP_ERR_MALFORMED, used, "no line end after chunk data");
   if (r == LINE_COMPLETE) {
     p->line_len = 0;
-    p->state = S_CHUNK_SIZE;
+    p->state = HTTP_S_CHUNK_SIZE;
   }
   return used;
 }
@@ -262,7 +267,7 @@ size_t parse_trailer(http_parser *p, const char *data, size_t size, http_event *
   p->trailer_bytes += p->line_len;
   size_t n = line_content_size(p);
   if (n == 0)
-    p->state = S_DONE;
+    p->state = HTTP_S_DONE;
   else if (!parse_header_line(p, n, false))
     return fail(p, HTTP_ERR_MALFORMED, used, "malformed trailer line");
   p->line_len = 0;
@@ -280,7 +285,7 @@ size_t take_body(http_parser *p, const char *data, size_t size, http_event *even
   if (bounded) {
     p->remaining -= n;
     if (p->remaining == 0)
-      p->state = p->state == S_CHUNK_DATA ? S_CHUNK_END : S_DONE;
+      p->state = p->state == HTTP_S_CHUNK_DATA ? HTTP_S_CHUNK_END : HTTP_S_DONE;
   }
   return n;
 }
@@ -302,11 +307,11 @@ size_t http_format_request(const url_parts *url, char *out, size_t out_size) {
 
 void http_parser_init(http_parser *p) {
   memset(p, 0, offsetof(http_parser, line));
-  p->state = S_STATUS;
+  p->state = HTTP_S_STATUS;
 }
 
 bool http_ends_at_close(const http_parser *p) {
-  return p->state == S_BODY_CLOSE;
+  return p->state == HTTP_S_BODY_CLOSE;
 }
 
 size_t http_parse(http_parser *p, const char *data, size_t size, http_event *event) {
@@ -316,11 +321,11 @@ size_t http_parse(http_parser *p, const char *data, size_t size, http_event *eve
   event->head_end = false;
   event->wire = nullptr;
   event->wire_size = 0;
-  if (p->state == S_DONE) {
+  if (p->state == HTTP_S_DONE) {
     event->kind = HTTP_DONE;
     return 0;
   }
-  if (p->state == S_FAILED) {
+  if (p->state == HTTP_S_FAILED) {
     event->kind = HTTP_ERROR;
     return 0;
   }
@@ -330,29 +335,32 @@ size_t http_parse(http_parser *p, const char *data, size_t size, http_event *eve
   bool in_body = p->body_started;
   size_t used = 0;
   switch (p->state) {
-  case S_STATUS:
-  case S_HEADER:
+  case HTTP_S_STATUS:
+  case HTTP_S_HEADER:
     used = parse_head(p, data, size, event);
     break;
-  case S_BODY_LENGTH:
-  case S_CHUNK_DATA:
+  case HTTP_S_BODY_LENGTH:
+  case HTTP_S_CHUNK_DATA:
     used = take_body(p, data, size, event, true);
     break;
-  case S_BODY_CLOSE:
+  case HTTP_S_BODY_CLOSE:
     used = take_body(p, data, size, event, false);
     break;
-  case S_CHUNK_SIZE:
+  case HTTP_S_CHUNK_SIZE:
     used = parse_chunk_size(p, data, size, event);
     break;
-  case S_CHUNK_END:
+  case HTTP_S_CHUNK_END:
     used = parse_chunk_end(p, data, size, event);
     break;
-  case S_TRAILER:
+  case HTTP_S_TRAILER:
     used = parse_trailer(p, data, size, event);
     break;
+  case HTTP_S_DONE:
+  case HTTP_S_FAILED:
+    break; // answered above
   }
   // A failure found in a partial line must not look like a request for more.
-  if (p->state == S_FAILED && event->kind == HTTP_NEED_MORE)
+  if (p->state == HTTP_S_FAILED && event->kind == HTTP_NEED_MORE)
     event->kind = HTTP_ERROR;
   if (in_body && used > 0) {
     event->wire = data;
@@ -367,16 +375,16 @@ void http_parse_close(http_parser *p, http_event *event) {
   event->head_end = false;
   event->wire = nullptr;
   event->wire_size = 0;
-  if (p->state == S_BODY_CLOSE)
-    p->state = S_DONE;
-  if (p->state == S_DONE) {
+  if (p->state == HTTP_S_BODY_CLOSE)
+    p->state = HTTP_S_DONE;
+  if (p->state == HTTP_S_DONE) {
     event->kind = HTTP_DONE;
     return;
   }
-  if (p->state != S_FAILED)
+  if (p->state != HTTP_S_FAILED)
     fail(p, HTTP_ERR_PARTIAL, 0,
          !p->any_received ? "connection closed before any response"
-         : p->state == S_STATUS || p->state == S_HEADER
+         : p->state == HTTP_S_STATUS || p->state == HTTP_S_HEADER
              ? "connection closed inside the response head"
              : "connection closed before the end of the body");
   event->kind = HTTP_ERROR;

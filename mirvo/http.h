@@ -38,13 +38,29 @@ struct http_event {
   size_t wire_size;
 };
 
+// Where the parser is in the response.
+enum http_state {
+  HTTP_S_STATUS,
+  HTTP_S_HEADER,
+  HTTP_S_BODY_LENGTH,
+  HTTP_S_BODY_CLOSE,
+  HTTP_S_CHUNK_SIZE,
+  HTTP_S_CHUNK_DATA,
+  HTTP_S_CHUNK_END,
+  HTTP_S_TRAILER,
+  HTTP_S_DONE,
+  HTTP_S_FAILED,
+};
+
 struct http_parser {
-  int state;
+  http_state state;
   int status_code;
   bool any_received;
-  bool chunked;
-  bool coded;        // a Transfer-Encoding was named
-  bool body_started; // the final head has ended
+  // The codings of this head's Transfer-Encoding fields, taken element by
+  // element across the fields; empty elements name nothing.
+  unsigned chunked_codings; // elements naming chunked
+  bool other_coding;        // an element naming anything else
+  bool body_started;        // the final head has ended
   bool have_length;
   uint64_t length;
   uint64_t remaining; // of the length-framed body or the current chunk

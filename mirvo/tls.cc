@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include "handle.h"
+#include "peer_text.h"
 
 namespace {
 
@@ -61,98 +62,22 @@ void error_text(char *out, size_t out_size, const char *fallback) {
   ERR_clear_error();
 }
 
-// Peer-supplied text (certificate fields) made safe for a one-line info:
-// controls and bytes above ASCII become '?'.
-void clean_text(char *text) {
-  for (unsigned char *c = reinterpret_cast<unsigned char *>(text); *c; c++)
-    if (*c < 0x20 || *c >= 0x7f)
-      *c = '?';
-}
-
-// What BIO printing left in mem, cleaned, into out.
-void take_bio_text(BIO *mem, char *out, size_t out_size) {
-  char *data = nullptr;
-  long n = BIO_get_mem_data(mem, &data);
-  size_t len = n > 0 ? static_cast<size_t>(n) : 0;
-  if (len >= out_size)
-    len = out_size - 1;
-  memcpy(out, data, len);
-  out[len] = 0;
-  clean_text(out);
-}
-
-void name_text(const X509_NAME *name, char *out, size_t out_size) {
-  BIO *mem = BIO_new(BIO_s_mem());
-  out[0] = 0;
-  if (!mem)
-    return;
-  X509_NAME_print_ex(mem, name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
-  take_bio_text(mem, out, out_size);
-  BIO_free(mem);
-}
-
-void time_text(const ASN1_TIME *t, char *out, size_t out_size) {
-  BIO *mem = BIO_new(BIO_s_mem());
-  out[0] = 0;
-  if (!mem)
-    return;
-  ASN1_TIME_print(mem, t);
-  take_bio_text(mem, out, out_size);
-  BIO_free(mem);
-}
-
-// "DNS:a, IP:127.0.0.1", as far as out has room.
-void alt_names_text(X509 *cert, char *out, size_t out_size) {
-  out[0] = 0;
-  GENERAL_NAMES *names =
-      static_cast<GENERAL_NAMES *>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
-  if (!names) {
-    snprintf(out, out_size, "none");
-    return;
-  }
-  size_t len = 0;
-  for (int i = 0; i < sk_GENERAL_NAME_num(names); i++) {
-    const GENERAL_NAME *g = sk_GENERAL_NAME_value(names, i);
-    char one[300];
-    if (g->type == GEN_DNS) {
-      const ASN1_IA5STRING *s = g->d.dNSName;
-      snprintf(one, sizeof one, "DNS:%.*s", s->length, reinterpret_cast<const char *>(s->data));
-    } else if (g->type == GEN_IPADD &&
-               (g->d.iPAddress->length == 4 || g->d.iPAddress->length == 16)) {
-      char ip[INET6_ADDRSTRLEN];
-      int family = g->d.iPAddress->length == 4 ? AF_INET : AF_INET6;
-      if (!inet_ntop(family, g->d.iPAddress->data, ip, sizeof ip))
-        snprintf(ip, sizeof ip, "?");
-      snprintf(one, sizeof one, "IP:%s", ip);
-    } else {
-      continue;
-    }
-    clean_text(one);
-    int n = snprintf(out + len, out_size - len, "%s%s", len ? ", " : "", one);
-    if (n < 0 || static_cast<size_t>(n) >= out_size - len)
-      break;
-    len += static_cast<size_t>(n);
-  }
-  GENERAL_NAMES_free(names);
-  if (len == 0)
-    snprintf(out, out_size, "none");
-}
-
 void report_certificate(MIRVO *h, SSL *ssl) {
   X509 *cert = SSL_get0_peer_certificate(ssl);
   if (!cert) {
     info(h, "The server sent no certificate\n");
     return;
   }
-  char text[400], other[100];
-  name_text(X509_get_subject_name(cert), text, sizeof text);
+  char text[PEER_TEXT_SIZE], from[PEER_TIME_SIZE], until[PEER_TIME_SIZE];
+  peer_name_text(X509_get_subject_name(cert), text, sizeof text);
   info(h, "Server certificate subject: %s\n", text);
-  name_text(X509_get_issuer_name(cert), text, sizeof text);
+  peer_name_text(X509_get_issuer_name(cert), text, sizeof text);
   info(h, "Server certificate issuer: %s\n", text);
-  time_text(X509_get0_notBefore(cert), text, sizeof text);
-  time_text(X509_get0_notAfter(cert), other, sizeof other);
-  info(h, "Server certificate valid from %s until %s\n", text, other);
-  alt_names_text(cert, text, sizeof text);
+  peer_time_text(X509_get0_notBefore(cert), from, sizeof from);
+  peer_time_text(X509_get0_notAfter(cert), until, sizeof until);
+  info(h, "Server certificate valid from %s until %s\n", from, until);
+  int shown = 0;
+  peer_alt_names_text(cert, text, sizeof text, &shown);
   info(h, "Server certificate names: %s\n", text);
 }
 
@@ -245,7 +170,8 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   // Server name indication is only for names.
   bool named;
   unsigned char v4[4];
-  if (url->ipv6_literal || inet_pton(AF_INET, url->host, v4) == 1) {
+  s->by_address = url->ipv6_literal || inet_pton(AF_INET, url->host, v4) == 1;
+  if (s->by_address) {
     named = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s->ssl), url->host) == 1;
   } else {
     named =
@@ -269,6 +195,7 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   s->ssl = nullptr;
   s->bio_method = nullptr;
   s->fd = fd;
+  s->by_address = false;
   s->failed = false;
   s->held = NET_OK;
   s->held_error[0] = 0;
@@ -312,10 +239,8 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   SSL_get0_alpn_selected(s->ssl, &chosen, &chosen_len);
   info(h, "TLS connection: %s, cipher %s\n", SSL_get_version(s->ssl), SSL_get_cipher_name(s->ssl));
   if (chosen_len > 0) {
-    char protocol[256];
-    memcpy(protocol, chosen, chosen_len);
-    protocol[chosen_len] = 0;
-    clean_text(protocol);
+    char protocol[PEER_TEXT_SIZE];
+    peer_text_field(protocol, sizeof protocol, "", chosen, chosen_len, "");
     info(h, "ALPN: the server chose %s\n", protocol);
   } else {
     info(h, "ALPN: the server chose no protocol; speaking http/1.1\n");
@@ -331,7 +256,10 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
          X509_verify_cert_error_string(verdict), url->host);
     return MIRVOE_PEER_VERIFY;
   } else {
-    info(h, "Server certificate verified: trusted chain, matches %s\n", url->host);
+    char matched[PEER_TEXT_SIZE];
+    peer_match_text(SSL_get0_peer_certificate(s->ssl), url->host, s->by_address,
+                    SSL_get0_peername(s->ssl), matched, sizeof matched);
+    info(h, "Server certificate verified: trusted chain, matches %s\n", matched);
   }
   return MIRVOE_OK;
 }

@@ -35,7 +35,8 @@ typedef enum {
   MIRVOE_TIMEOUT, /* connect or idle timeout */
   MIRVOE_SEND,
   MIRVOE_RECV,
-  MIRVOE_BAD_RESPONSE, /* malformed status line, header, length or chunk */
+  MIRVOE_BAD_RESPONSE, /* malformed status line, header, length or chunk; a transfer coding
+                          other than chunked; an unasked switch of protocols (101) */
   MIRVOE_HEAD_TOO_LARGE,
   MIRVOE_PARTIAL,    /* the connection closed before the response was complete, or a
                         TLS connection ended without close_notify */

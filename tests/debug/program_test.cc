@@ -103,6 +103,50 @@ TEST(Program, ChunkedAndCloseFramedBodies) {
   }
 }
 
+TEST(Program, EmptyCodingElementsKeepChunkedFraming) {
+  // The length beside the codings is ignored, and the body ends at its last
+  // chunk whether or not the server closes.
+  const char *fields[] = {
+      "Transfer-Encoding: chunked, \r\n",
+      "Transfer-Encoding: chunked,\r\n",
+      "Transfer-Encoding:  chunked , , \r\n",
+      "Transfer-Encoding: chunked\r\nTransfer-Encoding:\r\n",
+  };
+  for (const char *field : fields) {
+    for (bool hold_open : {true, false}) {
+      std::string response = std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n") + field +
+                             "\r\n3\r\nabc\r\n0\r\n\r\n";
+      server_script script{.pieces = {response}, .hold_open = hold_open};
+      served s = serve_and_run(script, "/");
+      EXPECT_EQ(s.run.status, 0) << field << s.run.err;
+      EXPECT_EQ(s.run.out, "abc") << field;
+      EXPECT_EQ(check_trace(s.run.err, s.request, response), "") << field;
+      EXPECT_NE(s.run.err.find("== Info: Transfer complete: HTTP status 200, 3 body bytes\n"),
+                std::string::npos)
+          << field;
+      if (hold_open) {
+        EXPECT_TRUE(s.client_closed_first) << field << ": waited for the server to close";
+      }
+    }
+  }
+}
+
+TEST(Program, UnaskedProtocolSwitchFails) {
+  std::string head = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n"
+                     "Connection: Upgrade\r\n\r\n";
+  server_script script{.pieces = {head, "\x01\x01\x12\x04 other protocol"}, .hold_open = true};
+  served s = serve_and_run(script, "/");
+  EXPECT_EQ(s.run.status, 1) << s.run.err;
+  EXPECT_EQ(s.run.out, "");
+  EXPECT_TRUE(s.client_closed_first);
+  EXPECT_NE(s.run.err.find("0000: HTTP/1.1 101 Switching Protocols\n"), std::string::npos);
+  std::string last = "== Info: Stopped: status 101 switches protocols, but no switch was asked "
+                     "for\n";
+  ASSERT_GE(s.run.err.size(), last.size());
+  EXPECT_EQ(s.run.err.substr(s.run.err.size() - last.size()), last);
+  EXPECT_EQ(s.run.err.find("Transfer complete"), std::string::npos);
+}
+
 // Python's own HTTP server on a free loopback port, serving dir.
 struct python_server {
   pid_t pid = -1;
@@ -149,7 +193,7 @@ void stop_python(python_server *server) {
 
 TEST(Program, AgainstPythonHttpServer) {
   if (system("python3 -c 'import http.server' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3 with http.server is not available";
+    KIT_SKIP_WITHOUT_TOOL("python3 with http.server is not available");
   std::string dir = kit_test::make_temp_dir();
   std::string body = mixed_body();
   FILE *f = fopen((dir + "/mixed.bin").c_str(), "wb");
@@ -317,7 +361,10 @@ void expect_https_trace(const kit_test::run_result &r, const std::string &body, 
   EXPECT_TRUE(request_seen);
   EXPECT_EQ(at, body.size());
   EXPECT_NE(
-      r.err.find("== Info: Server certificate verified: trusted chain, matches " + host + "\n"),
+      r.err.find(
+          "== Info: Server certificate verified: trusted chain, matches " + host + " by " +
+          (host == "localhost" ? "DNS:localhost (name 1 of 3)" : "IP:127.0.0.1 (name 2 of 3)") +
+          "\n"),
       std::string::npos);
 }
 
@@ -336,7 +383,7 @@ void make_https_fixture(https_fixture *f) {
 
 TEST(Program, HttpsAgainstNginx) {
   if (!nginx_available())
-    GTEST_SKIP() << "nginx is not installed";
+    KIT_SKIP_WITHOUT_TOOL("nginx is not installed");
   https_fixture f;
   make_https_fixture(&f);
   web_server nginx;

@@ -1,15 +1,76 @@
 // The transfer layer's response parser on arbitrary bytes, fed in pieces
 // whose size the first byte picks, then closed; the bytes it hands over for
-// the trace must be the bytes it took. Also the URL splitter on the same
-// bytes as text.
+// the trace must be the bytes it took, and the framing chosen after each
+// head must be a reference's. Also the URL splitter on the same bytes as
+// text.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <string>
+#include <vector>
 
 #include "http.h"
 #include "url.h"
 
 static http_parser parser;
+
+// A reference of the framing decision, written apart from the parser: from
+// the lines of one head (status line first, no empty line), the state that
+// the empty line ending it must lead to.
+static std::string lower(std::string s) {
+  for (char &c : s)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+static std::string without_ows(const std::string &s) {
+  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+static http_state expected_after_head(const std::vector<std::string> &head) {
+  int code = atoi(head[0].substr(9, 3).c_str());
+  int chunked = 0;
+  bool other = false, have_length = false;
+  std::string length;
+  for (size_t i = 1; i < head.size(); i++) {
+    size_t colon = head[i].find(':');
+    std::string name = lower(head[i].substr(0, colon)), value = head[i].substr(colon + 1);
+    if (name == "content-length") {
+      have_length = true;
+      length = without_ows(value);
+    } else if (name == "transfer-encoding") {
+      // Every comma-separated element, empty ones naming nothing.
+      size_t start = 0;
+      for (;;) {
+        size_t comma = value.find(',', start);
+        std::string element = lower(without_ows(value.substr(start, comma - start)));
+        if (element == "chunked")
+          chunked++;
+        else if (!element.empty())
+          other = true;
+        if (comma == std::string::npos)
+          break;
+        start = comma + 1;
+      }
+    }
+  }
+  if (code == 101)
+    return HTTP_S_FAILED;
+  if (code < 200)
+    return HTTP_S_STATUS;
+  if (code == 204 || code == 304)
+    return HTTP_S_DONE;
+  if (other || chunked > 1)
+    return HTTP_S_FAILED;
+  if (chunked == 1)
+    return HTTP_S_CHUNK_SIZE;
+  if (have_length)
+    return length.find_first_not_of('0') == std::string::npos ? HTTP_S_DONE : HTTP_S_BODY_LENGTH;
+  return HTTP_S_BODY_CLOSE;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0)
@@ -19,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   size_t len = size - 1;
 
   http_parser_init(&parser);
+  std::vector<std::string> head; // the lines of the head being read, without line ends
   size_t taken = 0, body = 0, wire = 0;
   bool stopped = false;
   for (size_t at = 0; at < len && !stopped; at += piece) {
@@ -42,6 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       } else if (ev.kind == HTTP_HEAD_LINE) {
         if (ev.size == 0 || ev.size > HTTP_HEAD_MAX || ev.data[ev.size - 1] != '\n')
           abort();
+        std::string line(ev.data, ev.size - 1);
+        if (!line.empty() && line.back() == '\r')
+          line.pop_back();
+        if (line.empty() && !head.empty()) {
+          if (parser.state != expected_after_head(head) || ev.head_end != parser.body_started)
+            abort();
+          head.clear();
+        } else if (parser.state != HTTP_S_FAILED) {
+          head.push_back(line); // a refused line decides nothing
+        }
       } else if (ev.kind == HTTP_DONE || ev.kind == HTTP_ERROR) {
         if (ev.kind == HTTP_DONE && used != 0)
           abort();

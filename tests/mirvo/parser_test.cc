@@ -101,6 +101,13 @@ TEST_P(ParserAccepts, SameResultInAnyPieces) {
 
 const std::string chunked_head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
 
+// A head with Content-Length: 3 and one Transfer-Encoding field holding
+// value, without the empty line; chunked_abc ends it and frames "abc".
+std::string list_head(const std::string &value) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding:" + value + "\r\n";
+}
+const std::string chunked_abc = "\r\n3\r\nabc\r\n0\r\n\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Http, ParserAccepts,
     testing::Values(
@@ -119,12 +126,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\nA\n0123456789\n0\n\n", false, 3,
                 "0123456789"},
         ok_case{"ChunkedWinsOverLength",
-                "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n"
+                "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: Chunked\r\n\r\n"
                 "1\r\nz\r\n0\r\n\r\n",
                 false, 4, "z"},
-        ok_case{"OtherCodingRunsToClose",
-                "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nraw bytes", true, 3,
-                "raw bytes"},
+        // Empty list elements name no coding, in one field or across
+        // several: the body is chunked and ends at its last chunk.
+        ok_case{"ChunkedThenEmptyElement", list_head("chunked, ") + chunked_abc, false, 4, "abc"},
+        ok_case{"ChunkedThenComma", list_head("chunked,") + chunked_abc, false, 4, "abc"},
+        ok_case{"ChunkedAmidEmptyElements", list_head(" chunked , , ") + chunked_abc, false, 4,
+                "abc"},
+        ok_case{"EmptyElementsFirst", list_head(", ,chunked") + chunked_abc, false, 4, "abc"},
+        ok_case{"ChunkedThenEmptyField",
+                list_head("chunked") + "Transfer-Encoding:\r\n\r\n" + chunked_abc.substr(2), false,
+                5, "abc"},
+        ok_case{"EmptyFieldThenChunked",
+                list_head("") + "Transfer-Encoding: chunked\r\n\r\n" + chunked_abc.substr(2), false,
+                5, "abc"},
+        // A list of empty elements names no coding: the length frames the body.
+        ok_case{"OnlyEmptyElements", list_head(" , ,") + "\r\nabc", false, 4, "abc"},
+        // Without a body the codings are only named, never applied.
+        ok_case{"NotModifiedNamesAnyCoding",
+                "HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: gzip\r\n\r\n", false, 3, ""},
         ok_case{"CloseFramed", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n\r\nabc\x01\xff", true, 3,
                 "\r\nabc\x01\xff"},
         ok_case{"NoReasonPhrase", "HTTP/1.1 404\r\nContent-Length: 1\r\n\r\nx", false, 3, "x"},
@@ -205,6 +227,24 @@ INSTANTIATE_TEST_SUITE_P(
                    return s + "\r\n";
                  }(),
                  HTTP_ERR_TOO_LARGE, "response head larger than 65536 bytes"},
+        // Only chunked is decoded; a body under any other coding is not the body.
+        bad_case{"OtherCoding", ok_head + "Transfer-Encoding: gzip\r\n\r\nraw bytes",
+                 HTTP_ERR_MALFORMED, "unsupported transfer coding (only chunked is decoded)"},
+        bad_case{"CodingUnderChunked", ok_head + "Transfer-Encoding: gzip, chunked\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "unsupported transfer coding (only chunked is decoded)"},
+        bad_case{"CodingInASecondField",
+                 ok_head + "Transfer-Encoding: chunked\r\nTransfer-Encoding: , x\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "unsupported transfer coding (only chunked is decoded)"},
+        bad_case{"CodingWithParameter", ok_head + "Transfer-Encoding: chunked;q=1\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "unsupported transfer coding (only chunked is decoded)"},
+        bad_case{"ChunkedTwice",
+                 ok_head + "Transfer-Encoding: chunked,\r\nTransfer-Encoding: chunked\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "chunked transfer coding applied more than once"},
+        // No upgrade was asked for, so a switch leaves nothing to read.
+        bad_case{"UnaskedSwitch",
+                 "HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\nConnection: Upgrade\r\n\r\n"
+                 "after",
+                 HTTP_ERR_MALFORMED, "status 101 switches protocols, but no switch was asked for"},
         bad_case{"ChunkSizeNotHex", chunked_head + "zz\r\n", HTTP_ERR_MALFORMED,
                  "malformed chunk size"},
         bad_case{"ChunkSizeEmpty", chunked_head + "\r\n", HTTP_ERR_MALFORMED,

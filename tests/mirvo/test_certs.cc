@@ -1,6 +1,7 @@
 #include "test_certs.h"
 
 #include <cstdio>
+#include <cstring>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
@@ -33,9 +34,39 @@ bool add_ext(X509 *cert, X509 *issuer, int nid, const char *value) {
   return ok;
 }
 
+// The alternative names of hostile_names: bytes no host name holds, a
+// comma that would pass for a second name, then enough names that a line
+// cannot show them all; the good names come last.
+GENERAL_NAMES *hostile_alt_names() {
+  GENERAL_NAMES *names = sk_GENERAL_NAME_new_null();
+  auto add = [names](int type, const std::string &bytes) {
+    ASN1_STRING *value = type == GEN_IPADD ? ASN1_OCTET_STRING_new() : ASN1_IA5STRING_new();
+    GENERAL_NAME *g = GENERAL_NAME_new();
+    if (value && g && ASN1_STRING_set(value, bytes.data(), static_cast<int>(bytes.size())) == 1) {
+      GENERAL_NAME_set0_value(g, type, value);
+      if (sk_GENERAL_NAME_push(names, g) > 0)
+        return;
+    } else {
+      ASN1_STRING_free(value);
+    }
+    GENERAL_NAME_free(g);
+  };
+  add(GEN_DNS, std::string("a\0b", 3));
+  add(GEN_DNS, "x\x01y, DNS:fake");
+  for (int i = 3; i <= hostile_name_count - 2; i++) {
+    char name[32];
+    snprintf(name, sizeof name, "n%d.invalid", i);
+    add(GEN_DNS, name);
+  }
+  add(GEN_DNS, "localhost");
+  add(GEN_IPADD, std::string("\x7f\0\0\x01", 4));
+  return names;
+}
+
 // A certificate for cn valid from now+from to now+until seconds; signed by
 // issuer, or by itself when issuer is null. names is the alternative names
-// of a server certificate, null for an authority.
+// of a server certificate, null for an authority; "hostile" stands for
+// hostile_alt_names().
 bool make(issued *out, const char *cn, const char *names, const issued *issuer, long from,
           long until) {
   static long serial = 1;
@@ -51,17 +82,23 @@ bool make(issued *out, const char *cn, const char *names, const issued *issuer, 
   X509_NAME *name = X509_get_subject_name(x);
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
                              reinterpret_cast<const unsigned char *>("kit tests"), -1, -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(cn),
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(cn),
                              -1, -1, 0);
   X509 *signer = issuer ? issuer->cert : x;
   X509_set_issuer_name(x, X509_get_subject_name(signer));
   X509_set_pubkey(x, out->key);
   bool ok;
-  if (names)
+  if (names && strcmp(names, "hostile") == 0) {
+    GENERAL_NAMES *alt = hostile_alt_names();
+    ok = add_ext(x, signer, NID_basic_constraints, "CA:FALSE") &&
+         X509_add1_ext_i2d(x, NID_subject_alt_name, alt, 0, X509V3_ADD_DEFAULT) == 1 &&
+         add_ext(x, signer, NID_ext_key_usage, "serverAuth");
+    GENERAL_NAMES_free(alt);
+  } else if (names) {
     ok = add_ext(x, signer, NID_basic_constraints, "CA:FALSE") &&
          add_ext(x, signer, NID_subject_alt_name, names) &&
          add_ext(x, signer, NID_ext_key_usage, "serverAuth");
-  else
+  } else
     ok = add_ext(x, signer, NID_basic_constraints, "critical,CA:TRUE") &&
          add_ext(x, signer, NID_key_usage, "critical,keyCertSign,cRLSign") &&
          add_ext(x, signer, NID_subject_key_identifier, "hash");
@@ -83,12 +120,11 @@ bool write_pem(const issued &i, const std::string &cert_path, const std::string 
 }
 
 bool server_cert(const test_pki *pki, cert_pair *out, const char *label, const char *names,
-                 const issued *issuer, long from, long until) {
+                 const issued *issuer, long from, long until, const char *cn = "kit test server") {
   issued i;
   out->cert = pki->dir + "/" + label + ".pem";
   out->key = pki->dir + "/" + label + ".key";
-  bool ok =
-      make(&i, "kit test server", names, issuer, from, until) && write_pem(i, out->cert, out->key);
+  bool ok = make(&i, cn, names, issuer, from, until) && write_pem(i, out->cert, out->key);
   free_issued(&i);
   return ok;
 }
@@ -112,7 +148,9 @@ bool make_test_pki(test_pki *pki) {
        server_cert(pki, &pki->expired, "expired", good, &ca, -30 * day, -day) &&
        server_cert(pki, &pki->not_yet_valid, "not_yet_valid", good, &ca, day, 30 * day) &&
        server_cert(pki, &pki->self_signed, "self_signed", good, nullptr, -day, 30 * day) &&
-       server_cert(pki, &pki->untrusted, "untrusted", good, &other, -day, 30 * day);
+       server_cert(pki, &pki->untrusted, "untrusted", good, &other, -day, 30 * day) &&
+       server_cert(pki, &pki->hostile_names, "hostile_names", "hostile", &ca, -day, 30 * day,
+                   "kit\ttest\x7f caf\xc3\xa9, O=fake");
   free_issued(&ca);
   free_issued(&other);
   return ok;

@@ -19,7 +19,13 @@ struct test_pki {
   cert_pair not_yet_valid; // good names, valid from tomorrow
   cert_pair self_signed;   // good names, signed by its own key
   cert_pair untrusted;     // good names, from an authority nobody trusts
+  // From the authority: a common name with controls, UTF-8 and a comma;
+  // hostile_name_count alternative names, "a\0b" first, then "x\x01y, DNS:fake",
+  // then n3.invalid and on, and last localhost and 127.0.0.1.
+  cert_pair hostile_names;
 };
+
+constexpr int hostile_name_count = 3000;
 
 // Makes every file; false with nothing usable when OpenSSL fails.
 bool make_test_pki(test_pki *pki);

@@ -137,8 +137,11 @@ TEST_F(Tls, VerifiedTransferByAddressAndByName) {
     EXPECT_NE(text.find("Server certificate names: DNS:localhost, IP:127.0.0.1, IP:::1\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("Server certificate verified: trusted chain, matches " + std::string(host) +
-                        "\n"),
+    // The verdict names the certificate's name that matched, and where it is.
+    std::string matched = std::string(host) == "localhost"
+                              ? "localhost by DNS:localhost (name 1 of 3)"
+                              : "127.0.0.1 by IP:127.0.0.1 (name 2 of 3)";
+    EXPECT_NE(text.find("Server certificate verified: trusted chain, matches " + matched + "\n"),
               std::string::npos)
         << text;
     // We end with close_notify of our own.
@@ -146,6 +149,51 @@ TEST_F(Tls, VerifiedTransferByAddressAndByName) {
     // Server name indication only for a name; ALPN offers http/1.1 alone.
     EXPECT_EQ(t.server_name, std::string(host) == "localhost" ? "localhost" : "");
     EXPECT_EQ(t.offered_alpn, std::string("\x08http/1.1"));
+  }
+}
+
+TEST_F(Tls, CertificateTextsShowEveryByteAndSayWhatIsCut) {
+  for (const char *host : {"localhost", "127.0.0.1"}) {
+    options o;
+    o.host = host;
+    tls_script script;
+    script.cert = pki->hostile_names.cert;
+    script.key = pki->hostile_names.key;
+    script.pieces = {ok_head, "hello"};
+    tls_result t = run(script, o);
+    ASSERT_EQ(t.code, MIRVOE_OK) << host << "\n" << infos(t.rec);
+    std::string text = infos(t.rec);
+    // Controls, DEL and bytes above ASCII as \XX, and the comma and space
+    // that would make a second entry.
+    EXPECT_NE(text.find("Server certificate subject: CN=kit\\09test\\7F caf\\C3\\A9\\2C O\\3Dfake,"
+                        "O=kit tests\n"),
+              std::string::npos)
+        << text;
+    // Every name is shown or counted: the names before the cut, then how
+    // many follow it.
+    const std::string prefix = "Server certificate names: DNS:a\\00b, DNS:x\\01y\\2C\\20DNS:fake, "
+                               "DNS:n3.invalid, ";
+    size_t at = text.find(prefix);
+    ASSERT_NE(at, std::string::npos) << text;
+    std::string line = text.substr(at + 26, text.find('\n', at) - at - 26);
+    const std::string mark = ", ... and ";
+    size_t cut = line.find(mark);
+    ASSERT_NE(cut, std::string::npos) << line;
+    int shown = 1;
+    for (size_t i = line.find(", "); i < cut; i = line.find(", ", i + 1))
+      shown++;
+    EXPECT_EQ(line.substr(cut + mark.size()), std::to_string(hostile_name_count - shown) + " more")
+        << line;
+    EXPECT_LT(line.size(), 512u);
+    // The verdict names the name that matched, which the names line could not show.
+    std::string matched = std::string(host) == "localhost"
+                              ? "localhost by DNS:localhost (name 2999 of 3000)"
+                              : "127.0.0.1 by IP:127.0.0.1 (name 3000 of 3000)";
+    EXPECT_NE(text.find("Server certificate verified: trusted chain, matches " + matched + "\n"),
+              std::string::npos)
+        << text;
+    for (unsigned char c : text)
+      EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << static_cast<int>(c);
   }
 }
 

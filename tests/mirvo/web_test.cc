@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recorder.h"
+#include "run_program.h"
 #include "test_body.h"
 #include "test_certs.h"
 #include "web_servers.h"
@@ -83,7 +84,7 @@ protected:
 
 TEST_F(WebServers, NginxWithLengthAndWithChunks) {
   if (!nginx_available())
-    GTEST_SKIP() << "nginx is not installed";
+    KIT_SKIP_WITHOUT_TOOL("nginx is not installed");
   web_server nginx;
   std::string why;
   ASSERT_TRUE(start_nginx(&nginx, root, pki.good.cert, pki.good.key, &why)) << why;

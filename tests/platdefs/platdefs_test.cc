@@ -324,8 +324,8 @@ TEST(PlatdefsTarget, TheWin32CompilerAgreesWithTheFixedTable) {
     if (v.name && std::string(v.name) == "i686-w64-mingw32")
       mingw = &v;
   if (!mingw)
-    GTEST_SKIP() << "no generator for i686-w64-mingw32 in this build (a native build makes one "
-                    "when i686-w64-mingw32-gcc is installed)";
+    KIT_SKIP_WITHOUT_TOOL("no generator for i686-w64-mingw32 in this build (one is made when "
+                          "i686-w64-mingw32-gcc is installed)");
   auto size_and_type_lines = [](const std::string &header) {
     std::vector<std::string> lines;
     for (auto &line : split_lines(header))

@@ -3,10 +3,12 @@
 #include "emulator.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -217,6 +219,11 @@ run_result run_program(const run_request &request) {
   return result;
 }
 
+bool tools_required() {
+  const char *v = getenv("KIT_REQUIRE_TOOLS");
+  return v && *v && strcmp(v, "0") != 0;
+}
+
 std::string program_path(const std::string &name) {
   return std::string(KIT_BIN_DIR) + "/" + name;
 }
@@ -229,12 +236,29 @@ std::string make_temp_dir() {
   return templ;
 }
 
+namespace {
+// The entry the walk could not remove, for the failure message.
+char unremoved[4096];
+
+int remove_entry(const char *p, const struct stat *, int, struct FTW *) {
+  if (remove(p) == 0)
+    return 0;
+  snprintf(unremoved, sizeof unremoved, "%s", p);
+  return errno;
+}
+} // namespace
+
 void remove_tree(const std::string &path) {
   if (path.empty())
     return;
-  nftw(
-      path.c_str(), [](const char *p, const struct stat *, int, struct FTW *) { return remove(p); },
-      16, FTW_DEPTH | FTW_PHYS);
+  // A walk that stops early leaves the rest behind without a word, so any
+  // stop fails the test that made the folder.
+  unremoved[0] = 0;
+  int r = nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+  if (r == -1)
+    ADD_FAILURE() << "cannot remove " << path << ": " << strerror(errno);
+  else if (r != 0)
+    ADD_FAILURE() << "cannot remove " << path << ": " << unremoved << ": " << strerror(r);
 }
 
 } // namespace kit_test

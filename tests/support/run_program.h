@@ -53,11 +53,27 @@ constexpr const char *address_limit_binds_emulator =
     "under qemu-user the address-space limit binds the emulator, whose memory is not the "
     "program's";
 
+// Whether KIT_REQUIRE_TOOLS is set (and not 0): CI sets it after installing
+// every tier, so that a test missing an outside tool fails instead of
+// skipping.
+bool tools_required();
+
+// Skips the running test for lack of an outside tool, or fails it when
+// tools are required.
+#define KIT_SKIP_WITHOUT_TOOL(why)                                                                 \
+  do {                                                                                             \
+    if (kit_test::tools_required())                                                                \
+      GTEST_FAIL() << why << " (KIT_REQUIRE_TOOLS is set)";                                        \
+    else                                                                                           \
+      GTEST_SKIP() << why;                                                                         \
+  } while (0)
+
 // Path of a program built by this tree (build/bin/<name>).
 std::string program_path(const std::string &name);
 
 // A fresh empty directory under the test's temporary directory, removed by
-// the caller with remove_tree.
+// the caller with remove_tree, which fails the running test when anything
+// is left.
 std::string make_temp_dir();
 void remove_tree(const std::string &path);
 

@@ -1,9 +1,15 @@
-// The runner itself: what it reports must be what the child did.
+// The test support itself: what the runner reports must be what the child did,
+// and the cleanup must leave nothing behind.
 #include "run_program.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using kit_test::run_program;
 using kit_test::run_request;
@@ -88,4 +94,35 @@ TEST(RunProgram, OnlyProgramsOfTheBuildGoThroughTheEmulator) {
     EXPECT_EQ(built.path, KIT_TEST_ECHO_PROGRAM);
     EXPECT_EQ(built.argv, std::vector<std::string>{"echo"});
   }
+}
+
+// The file tests' fixtures hold a 3 GiB sparse file and a file dated 2100,
+// beyond a 32-bit off_t and time_t: the cleanup must still see and remove
+// them, and report any folder it leaves.
+TEST(RemoveTree, RemovesFilesBeyondThirtyTwoBitSizesAndTimes) {
+  std::string dir = kit_test::make_temp_dir();
+  ASSERT_FALSE(dir.empty());
+  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+  std::string big = dir + "/sub/big", late = dir + "/late";
+  int fd = open(big.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t{3} << 30), 0);
+  close(fd);
+  fd = open(late.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  struct timespec times[2] = {{4102444800, 0}, {4102444800, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, late.c_str(), times, 0), 0);
+
+  kit_test::remove_tree(dir);
+  struct stat st;
+  EXPECT_NE(lstat(dir.c_str(), &st), 0);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(RemoveTree, AFolderItCannotRemoveFailsTheTest) {
+  std::string dir = kit_test::make_temp_dir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_NONFATAL_FAILURE(kit_test::remove_tree(dir + "/missing"), "cannot remove");
+  kit_test::remove_tree(dir);
 }
