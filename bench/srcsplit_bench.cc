@@ -174,33 +174,72 @@ struct run_figures {
   size_t out_bytes;  // only when counted
   size_t out_lines;  // only when counted
   uint64_t out_hash; // only when counted: FNV-1a of the output
+  size_t reports;    // only when counted: unrecognised-byte reports
 };
 
-// Copies standard input to standard output in cat's block size, then pads
-// the output with zero bytes up to pad_to.
-[[noreturn]] void copy_floor(size_t pad_to) {
+// What a floor does: reads of read_size bytes, an output of output bytes
+// written in blocks of write_size, and reports two-byte writes to standard
+// error spread over the reads.
+struct floor_shape {
+  size_t read_size;
+  size_t write_size;
+  size_t output;
+  size_t reports;
+};
+
+// cat's block size both ways, no reports.
+floor_shape copy_shape(size_t output) {
+  return {128 * 1024, 128 * 1024, output, 0};
+}
+
+// srcsplit's own input and reporting: reads of 8 KiB, an output buffer of
+// 64 KiB, one write per unrecognised byte.
+floor_shape prescribed_shape(size_t output, size_t reports) {
+  return {8192, 64 * 1024, output, reports};
+}
+
+void write_or_die(int fd, const char *data, size_t n) {
+  if (write(fd, data, n) != static_cast<ssize_t>(n))
+    _exit(1);
+}
+
+// Reads standard input to its end and writes what shape says; the output
+// is the input's bytes, padded with zero bytes up to its size.
+[[noreturn]] void copy_floor(const floor_shape &shape) {
   static char buf[128 * 1024];
-  size_t written = 0;
+  struct stat st;
+  const size_t input_size = fstat(0, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  size_t read_total = 0, written = 0, reported = 0;
   ssize_t n;
-  while ((n = read(0, buf, sizeof buf)) > 0) {
-    size_t keep = written >= pad_to ? 0 : std::min(static_cast<size_t>(n), pad_to - written);
-    if (keep && write(1, buf, keep) != static_cast<ssize_t>(keep))
-      _exit(1);
+  while ((n = read(0, buf, std::min(sizeof buf, shape.read_size))) > 0) {
+    read_total += n;
+    while (shape.reports && reported * input_size < shape.reports * read_total &&
+           reported < shape.reports) {
+      write_or_die(2, "*@", 2);
+      ++reported;
+    }
+    size_t keep =
+        written >= shape.output ? 0 : std::min(static_cast<size_t>(n), shape.output - written);
+    for (size_t at = 0; at < keep; at += shape.write_size)
+      write_or_die(1, buf + at, std::min(shape.write_size, keep - at));
     written += keep;
   }
+  for (; reported < shape.reports; ++reported)
+    write_or_die(2, "*@", 2);
   memset(buf, 0, sizeof buf);
-  while (written < pad_to) {
-    size_t k = std::min(sizeof buf, pad_to - written);
-    if (write(1, buf, k) != static_cast<ssize_t>(k))
-      _exit(1);
+  while (written < shape.output) {
+    size_t k = std::min(shape.write_size, shape.output - written);
+    write_or_die(1, buf, k);
     written += k;
   }
   _exit(0);
 }
 
-// argv empty: the copy floor with the given output size.
+// argv empty: the floor of the given shape. With count_output, standard
+// error goes to the file reports_path and its size is returned too.
 run_figures run_once(const std::vector<std::string> &argv, const std::string &corpus,
-                     bool count_output, size_t floor_output = 0) {
+                     bool count_output, const floor_shape &floor = copy_shape(0),
+                     const std::string &reports_path = "") {
   int pipe_fd[2] = {-1, -1};
   if (count_output && pipe(pipe_fd) != 0)
     exit(1);
@@ -209,16 +248,17 @@ run_figures run_once(const std::vector<std::string> &argv, const std::string &co
   if (pid == 0) {
     int in = open(corpus.c_str(), O_RDONLY);
     int out = count_output ? pipe_fd[1] : open("/dev/null", O_WRONLY);
-    int null = open("/dev/null", O_WRONLY);
+    int err = reports_path.empty() ? open("/dev/null", O_WRONLY)
+                                   : open(reports_path.c_str(), O_WRONLY | O_TRUNC);
     dup2(in, 0);
     dup2(out, 1);
-    dup2(null, 2);
+    dup2(err, 2);
     if (count_output) {
       close(pipe_fd[0]);
       close(pipe_fd[1]);
     }
     if (argv.empty())
-      copy_floor(floor_output);
+      copy_floor(floor);
     exec_program(argv);
   }
   size_t counted = 0, lines = 0;
@@ -247,14 +287,17 @@ run_figures run_once(const std::vector<std::string> &argv, const std::string &co
   }
   double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                usage.ru_stime.tv_usec / 1e6;
-  return {seconds, cpu, usage.ru_maxrss, counted, lines, hash};
+  size_t reports = 0;
+  struct stat st;
+  if (!reports_path.empty() && stat(reports_path.c_str(), &st) == 0)
+    reports = static_cast<size_t>(st.st_size) / 2;
+  return {seconds, cpu, usage.ru_maxrss, counted, lines, hash, reports};
 }
 
-run_figures best_of(int times, const std::vector<std::string> &argv, const std::string &corpus,
-                    size_t floor_output = 0) {
-  run_figures best = run_once(argv, corpus, false, floor_output);
+run_figures best_of(int times, const std::vector<std::string> &argv, const std::string &corpus) {
+  run_figures best = run_once(argv, corpus, false);
   for (int i = 1; i < times; ++i) {
-    run_figures r = run_once(argv, corpus, false, floor_output);
+    run_figures r = run_once(argv, corpus, false);
     best.seconds = std::min(best.seconds, r.seconds);
     best.cpu_seconds = std::min(best.cpu_seconds, r.cpu_seconds);
     best.peak_kb = std::max(best.peak_kb, r.peak_kb);
@@ -265,7 +308,7 @@ run_figures best_of(int times, const std::vector<std::string> &argv, const std::
 // One program (argv empty: the floor) timed in turn with the others.
 struct subject {
   std::vector<std::string> argv;
-  size_t floor_output;
+  floor_shape floor;
   run_figures best;
 };
 
@@ -275,7 +318,7 @@ struct subject {
 void time_in_rounds(int rounds, std::vector<subject *> &subjects, const std::string &corpus) {
   for (int round = 0; round < rounds; ++round)
     for (subject *s : subjects) {
-      run_figures r = run_once(s->argv, corpus, false, s->floor_output);
+      run_figures r = run_once(s->argv, corpus, false, s->floor);
       if (round == 0) {
         s->best = r;
         continue;
@@ -344,8 +387,10 @@ int main(int argc, char **argv) {
   const double in_mb = st.st_size / 1e6;
   constexpr int times = 11;
 
-  run_figures counted_plain = run_once({program}, corpus, true);
-  run_figures counted_filtered = run_once({program, "--filter-snarfage"}, corpus, true);
+  const std::string reports_path = write_work_file("reports", "");
+  run_figures counted_plain = run_once({program}, corpus, true, copy_shape(0), reports_path);
+  run_figures counted_filtered =
+      run_once({program, "--filter-snarfage"}, corpus, true, copy_shape(0), reports_path);
   size_t out_plain = counted_plain.out_bytes;
   size_t out_filtered = counted_filtered.out_bytes;
   bool same_output = true;
@@ -357,16 +402,25 @@ int main(int argc, char **argv) {
                   b_filtered.out_hash == counted_filtered.out_hash;
   }
 
-  subject s_floor_read{{}, 0, {}}, s_floor_copy{{}, out_plain, {}}, s_cat{{"/bin/cat"}, 0, {}};
-  subject s_plain{{program}, 0, {}}, s_filtered{{program, "--filter-snarfage"}, 0, {}};
-  subject s_b_plain{{baseline}, 0, {}}, s_b_filtered{{baseline, "--filter-snarfage"}, 0, {}};
-  std::vector<subject *> subjects = {&s_floor_read, &s_floor_copy, &s_cat, &s_plain, &s_filtered};
+  const size_t reports = counted_plain.reports;
+  subject s_floor_read{{}, copy_shape(0), {}}, s_floor_copy{{}, copy_shape(out_plain), {}};
+  subject s_floor_own{{}, prescribed_shape(out_plain, reports), {}};
+  subject s_floor_own_filtered{{}, prescribed_shape(out_filtered, reports), {}};
+  subject s_cat{{"/bin/cat"}, copy_shape(0), {}};
+  subject s_plain{{program}, copy_shape(0), {}};
+  subject s_filtered{{program, "--filter-snarfage"}, copy_shape(0), {}};
+  subject s_b_plain{{baseline}, copy_shape(0), {}};
+  subject s_b_filtered{{baseline, "--filter-snarfage"}, copy_shape(0), {}};
+  std::vector<subject *> subjects = {
+      &s_floor_read, &s_floor_copy, &s_floor_own, &s_floor_own_filtered,
+      &s_cat,        &s_plain,      &s_filtered};
   if (!baseline.empty()) {
     subjects.push_back(&s_b_plain);
     subjects.push_back(&s_b_filtered);
   }
   time_in_rounds(times, subjects, corpus);
   run_figures floor_read = s_floor_read.best, floor_copy = s_floor_copy.best, cat = s_cat.best;
+  run_figures floor_own = s_floor_own.best, floor_own_filtered = s_floor_own_filtered.best;
   run_figures plain = s_plain.best, filtered = s_filtered.best;
   run_figures b_plain = s_b_plain.best, b_filtered = s_b_filtered.best;
   plain.peak_kb = traced_peak_kb({program}, corpus);
@@ -380,34 +434,45 @@ int main(int argc, char **argv) {
   printf("input %.1f MB; output %.1f MB plain, %.1f MB filtered (best of %d rounds, each\n"
          "running every row once, to /dev/null; cpu is user and system time)\n",
          in_mb, out_plain / 1e6, out_filtered / 1e6, times);
-  printf("%-34s %8s %8s %9s %8s %9s %9s\n", "run", "seconds", "cpu s", "MB/s in", "x floor",
-         "peak RSS", "ns/line");
+  printf("%-34s %8s %8s %9s %8s %8s %9s %9s\n", "run", "seconds", "cpu s", "MB/s in", "x floor",
+         "x own", "peak RSS", "ns/line");
   const double lines = static_cast<double>(counted_plain.out_lines);
-  auto row = [&](const char *name, const run_figures &r, const run_figures *floor) {
-    char ratio[32] = "";
+  // "x own" is the ratio to srcsplit's own reads and reports, which no
+  // faster scanning can go below.
+  auto row = [&](const char *name, const run_figures &r, const run_figures *floor,
+                 const run_figures *own = nullptr) {
+    char ratio[32] = "", own_ratio[32] = "";
     if (floor)
       snprintf(ratio, sizeof ratio, "%.1f", r.seconds / floor->seconds);
+    if (own)
+      snprintf(own_ratio, sizeof own_ratio, "%.1f", r.seconds / own->seconds);
     char peak[32] = "-";
     if (r.peak_kb > 0)
       snprintf(peak, sizeof peak, "%ld kB", r.peak_kb);
-    printf("%-34s %8.3f %8.3f %9.0f %8s %10s %8.2f\n", name, r.seconds, r.cpu_seconds,
-           in_mb / r.seconds, ratio, peak, r.seconds * 1e9 / lines);
+    printf("%-34s %8.3f %8.3f %9.0f %8s %8s %10s %8.2f\n", name, r.seconds, r.cpu_seconds,
+           in_mb / r.seconds, ratio, own_ratio, peak, r.seconds * 1e9 / lines);
   };
-  floor_read.peak_kb = floor_copy.peak_kb = 0; // not measured: a fork of this benchmark
+  // Not measured for the floors: they are forks of this benchmark.
+  floor_read.peak_kb = floor_copy.peak_kb = floor_own.peak_kb = floor_own_filtered.peak_kb = 0;
   row("floor: read input", floor_read, nullptr);
   row("floor: read input, write output", floor_copy, nullptr);
+  row("floor: srcsplit's reads, reports", floor_own, nullptr);
+  row("the same, filtered output", floor_own_filtered, nullptr);
   row("cat (input to output)", cat, nullptr);
-  row("srcsplit", plain, &floor_copy);
-  row("srcsplit --filter-snarfage", filtered, &floor_read);
+  row("srcsplit", plain, &floor_copy, &floor_own);
+  row("srcsplit --filter-snarfage", filtered, &floor_read, &floor_own_filtered);
   if (!baseline.empty()) {
-    row("baseline", b_plain, &floor_copy);
-    row("baseline --filter-snarfage", b_filtered, &floor_read);
+    row("baseline", b_plain, &floor_copy, &floor_own);
+    row("baseline --filter-snarfage", b_filtered, &floor_read, &floor_own_filtered);
     printf("speed-up over the baseline: %.2f plain, %.2f filtered (cpu: %.2f, %.2f); output %s\n",
            b_plain.seconds / plain.seconds, b_filtered.seconds / filtered.seconds,
            b_plain.cpu_seconds / plain.cpu_seconds, b_filtered.cpu_seconds / filtered.cpu_seconds,
            same_output ? "identical" : "DIFFERS");
   }
   printf("%.0f output lines (tokens written) in the plain run; ns/line is per such line\n", lines);
+  printf("srcsplit's own reads and reports: reads of 8 KiB, writes of 64 KiB, %zu reports of\n"
+         "one write each, as its input and report rules ask\n",
+         reports);
   printf("goals: srcsplit within 4x of the read-and-write floor, the filtered run within 4x of\n"
          "the read floor, peak RSS at most 1024 kB\n");
 

@@ -49,9 +49,10 @@ inline bool is_letter_or_digit(unsigned char c) {
 }
 
 // The first byte that is neither a letter ("A" to "Z", "a" to "z", "_") nor a
-// digit, or limit.
-inline const unsigned char *scan_letters_digits(const unsigned char *p,
-                                                const unsigned char *limit) {
+// digit. No limit is needed: the end mark (0) after the buffered bytes stops
+// the scan, and the buffer can be read 16 bytes past it (INPUT_OVERREAD), so
+// a chunk may hold bytes past the end mark, which decide nothing.
+inline const unsigned char *scan_letters_digits(const unsigned char *p) {
 #ifdef __SSE2__
   // Unsigned range tests through signed compares: x - low lies in [0, n)
   // exactly when x - low - 128 lies in [-128, n - 128).
@@ -61,7 +62,7 @@ inline const unsigned char *scan_letters_digits(const unsigned char *p,
   const __m128i to_0 = _mm_set1_epi8(static_cast<char>(128 - '0')),
                 digits = _mm_set1_epi8(10 - 128);
   const __m128i underscore = _mm_set1_epi8('_');
-  for (; limit - p >= 16; p += 16) {
+  for (;; p += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(v, case_bit), to_a), letters);
     __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, to_0), digits);
@@ -70,18 +71,31 @@ inline const unsigned char *scan_letters_digits(const unsigned char *p,
     if (out)
       return p + __builtin_ctz(out);
   }
-#endif
-  while (p < limit && is_letter_or_digit(*p))
+#else
+  while (is_letter_or_digit(*p))
     ++p;
   return p;
+#endif
 }
 
 // Whether c, after a space, may make that space part of a longer blank-space
 // or line-end match: a blank or newline continues it, a backslash may start a
 // splice. The end mark (0) counts too, so that the byte after a space may
 // always be looked at.
+struct blank_followers {
+  bool may_extend[256];
+};
+
+constexpr blank_followers make_blank_followers() {
+  constexpr char followers[] = " \n\t\v\f\\"; // and the end mark, its terminator
+  blank_followers t{};
+  for (unsigned char c : followers)
+    t.may_extend[c] = true;
+  return t;
+}
+
+inline constexpr blank_followers BLANK_FOLLOWERS = make_blank_followers();
+
 inline bool may_extend_blank(unsigned char c) {
-  constexpr uint64_t low =
-      1ull << ' ' | 1ull << '\n' | 1ull << '\t' | 1ull << '\v' | 1ull << '\f' | 1ull;
-  return ((c < 64) & static_cast<unsigned>(low >> (c & 63))) | (c == '\\');
+  return BLANK_FOLLOWERS.may_extend[c];
 }

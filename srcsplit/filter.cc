@@ -9,13 +9,14 @@ void filter_init(bool filter_snarfage) {
   filter.cookie_was_last = false;
 }
 
-static void write_line(const char *name, size_t length) {
+// line is a name and its newline.
+static void write_line(const char *line, size_t length) {
   if (filter.print)
-    output_line(name, length);
+    output_line(line, length);
 }
 
 void filter_cookie() {
-  static constexpr char name[] = "snarf_cookie";
+  static constexpr char name[] = "snarf_cookie\n";
   constexpr size_t length = sizeof name - 1;
   if (!filter.filter_snarfage) {
     write_line(name, length);
@@ -46,7 +47,7 @@ void filter_cookie() {
 }
 
 void filter_brace_open() {
-  static constexpr char name[] = "brace_open";
+  static constexpr char name[] = "brace_open\n";
   write_line(name, sizeof name - 1);
   if (filter.filter_snarfage && filter.state == t_state::COOKIE && filter.cookie_was_last)
     filter.state = t_state::MULTILINE;
@@ -54,7 +55,7 @@ void filter_brace_open() {
 }
 
 void filter_brace_close() {
-  static constexpr char name[] = "brace_close";
+  static constexpr char name[] = "brace_close\n";
   write_line(name, sizeof name - 1);
   if (filter.filter_snarfage && filter.state == t_state::MULTILINE_COOKIE &&
       filter.cookie_was_last) {

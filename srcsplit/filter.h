@@ -28,9 +28,10 @@ void filter_init(bool filter_snarfage);
 #define FILTER_INLINE [[gnu::always_inline]] inline
 
 // A token that is not a cookie: its line or record, written while printing.
-FILTER_INLINE void filter_line(const char *name, size_t length) {
+// line is the name and its newline (see output_line).
+FILTER_INLINE void filter_line(const char *line, size_t length) {
   if (filter.print)
-    output_line(name, length);
+    output_line(line, length);
   filter.cookie_was_last = false;
 }
 
@@ -51,9 +52,9 @@ FILTER_INLINE void filter_literal(const unsigned char *text, size_t length) {
 // Line ends and comments are layout: written while printing, they leave the
 // cookie bookkeeping alone, so a cookie still counts as directly before the
 // next token.
-FILTER_INLINE void filter_layout_line(const char *name, size_t length) {
+FILTER_INLINE void filter_layout_line(const char *line, size_t length) {
   if (filter.print)
-    output_line(name, length);
+    output_line(line, length);
 }
 
 FILTER_INLINE void filter_layout_record(const char *head, size_t head_length,

@@ -82,20 +82,21 @@ OUTPUT_INLINE void output_record(const char *head, size_t head_length, const uns
   memcpy(p, head, head_length);
   p += head_length;
   output_copy_text(p, text, length);
-  memcpy(p + length, "\")\n", 3);
+  // Four bytes in one store; the fourth (the literal's terminator) lies in
+  // the free chunk and is written over by the next line.
+  memcpy(p + length, "\")\n", 4);
   output.used += need;
 }
 
-// "text\n"; text is a token name.
-OUTPUT_INLINE void output_line(const char *text, size_t length) {
-  if (output.used + length + 1 > output.fast_limit) {
-    output_line_slow(text, length);
+// A token name's whole line: line holds the name and its newline, length
+// counts both.
+OUTPUT_INLINE void output_line(const char *line, size_t length) {
+  if (output.used + length > output.fast_limit) {
+    output_line_slow(line, length - 1);
     return;
   }
-  char *p = output.buffer + output.used;
-  memcpy(p, text, length);
-  p[length] = '\n';
-  output.used += length + 1;
+  memcpy(output.buffer + output.used, line, length);
+  output.used += length;
 }
 
 // "text\n" for input text (a string literal).

@@ -16,10 +16,16 @@
 #define TOKEN_SEEN(text, length) ((void)0)
 #endif
 
+// The helpers below take the positions by reference. Each is inlined into
+// the automaton's function: a call left out of line would take the
+// positions' addresses, and they would live in memory for the whole loop
+// instead of in registers.
+#define ROW_HELPER [[gnu::always_inline]] static inline
+
 // The automaton works on local copies of the positions; they go back into
 // the input state only around a refill.
-static inline bool refill(const unsigned char *&token, const unsigned char *&cursor,
-                          const unsigned char *&marker, const unsigned char *&limit) {
+ROW_HELPER bool refill(const unsigned char *&token, const unsigned char *&cursor,
+                       const unsigned char *&marker, const unsigned char *&limit) {
   input.token = token;
   input.cursor = cursor;
   input.marker = marker;
@@ -43,9 +49,9 @@ static inline bool refill(const unsigned char *&token, const unsigned char *&cur
 
 // A refill from inside an action; p points into the match in progress and
 // follows its bytes as they move. False at the end of input.
-static inline bool refill_at(const unsigned char *&p, const unsigned char *&tok,
-                             const unsigned char *&cur, const unsigned char *&mar,
-                             const unsigned char *&lim) {
+ROW_HELPER bool refill_at(const unsigned char *&p, const unsigned char *&tok,
+                          const unsigned char *&cur, const unsigned char *&mar,
+                          const unsigned char *&lim) {
   size_t at = static_cast<size_t>(p - tok);
   cur = p;
   bool more = refill(tok, cur, mar, lim);
@@ -85,8 +91,8 @@ static inline int64_t stream_offset(const unsigned char *p) {
 }
 
 // After "#": any bytes but a newline, then the newline.
-static inline bool line_rest(const unsigned char *&tok, const unsigned char *&cur,
-                             const unsigned char *&mar, const unsigned char *&lim) {
+ROW_HELPER bool line_rest(const unsigned char *&tok, const unsigned char *&cur,
+                          const unsigned char *&mar, const unsigned char *&lim) {
   const int64_t start = stream_offset(cur);
   if (start >= proofs.no_newline_from)
     return false;
@@ -107,8 +113,8 @@ static inline bool line_rest(const unsigned char *&tok, const unsigned char *&cu
 // After "/*": body units, then "*/". A "*" takes the byte after it as one
 // unit unless that byte is "/", so the stars of a run pair up and a run
 // before a "/" closes the comment only when its length is odd.
-static inline bool comment_rest(const unsigned char *&tok, const unsigned char *&cur,
-                                const unsigned char *&mar, const unsigned char *&lim) {
+ROW_HELPER bool comment_rest(const unsigned char *&tok, const unsigned char *&cur,
+                             const unsigned char *&mar, const unsigned char *&lim) {
   const int64_t start = stream_offset(cur);
   const unsigned char *p = cur;
   if (start >= proofs.open_comment_from) {
@@ -143,9 +149,9 @@ static inline bool comment_rest(const unsigned char *&tok, const unsigned char *
 // After the opening quote of a string or character literal: units (an
 // escape unit, or a byte other than backslash and the quote), then the
 // quote; a character literal needs at least one unit.
-static inline bool literal_rest(unsigned char quote, bool needs_unit, const unsigned char *&tok,
-                                const unsigned char *&cur, const unsigned char *&mar,
-                                const unsigned char *&lim) {
+ROW_HELPER bool literal_rest(unsigned char quote, bool needs_unit, const unsigned char *&tok,
+                             const unsigned char *&cur, const unsigned char *&mar,
+                             const unsigned char *&lim) {
   // A later opening quote inside a failed body was an escaped one there (an
   // unescaped one would have closed it), so its body starts where the
   // failed scan had no escape pending, and goes on as that scan did.
@@ -180,11 +186,11 @@ static inline bool literal_rest(unsigned char quote, bool needs_unit, const unsi
 }
 
 // After the first letter of an identifier: any letters and digits.
-static inline void identifier_rest(const unsigned char *&tok, const unsigned char *&cur,
-                                   const unsigned char *&mar, const unsigned char *&lim) {
+ROW_HELPER void identifier_rest(const unsigned char *&tok, const unsigned char *&cur,
+                                const unsigned char *&mar, const unsigned char *&lim) {
   const unsigned char *p = cur;
   do
-    p = scan_letters_digits(p, lim);
+    p = scan_letters_digits(p);
   while (p == lim && refill_at(p, POSITIONS));
   cur = p;
 }
@@ -193,11 +199,11 @@ static inline void identifier_rest(const unsigned char *&tok, const unsigned cha
 // and keeps the cookie bookkeeping.
 #define RECORD(name, text, end)                                                                    \
   filter_record("(" name " . \"", sizeof name + 4, text, static_cast<size_t>((end) - (text)))
-#define LINE(name) filter_line(name, sizeof name - 1)
+#define LINE(name) filter_line(name "\n", sizeof name)
 #define LAYOUT_RECORD(name, text, end)                                                             \
   filter_layout_record("(" name " . \"", sizeof name + 4, text,                                  \
                        static_cast<size_t>((end) - (text)))
-#define LAYOUT_LINE(name) filter_layout_line(name, sizeof name - 1)
+#define LAYOUT_LINE(name) filter_layout_line(name "\n", sizeof name)
 // An unclosed literal: "L" is an identifier of its own, a quote a lone byte.
 #define NOT_LITERAL()                                                                              \
   do {                                                                                             \
