@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -206,7 +207,9 @@ TEST(StandardOutput, ClosedOrFullChangesNothing) {
 
 namespace {
 
-// Limits set in the child before exec; 0 leaves a limit as inherited.
+// Limits set in the child before exec; 0 leaves a limit as inherited. The
+// child's addresses are not randomised, so that how much of a small stack
+// the argument texts leave does not change from run to run.
 struct limits {
   const char *name;
   rlim_t stack;
@@ -223,6 +226,7 @@ kit_test::run_result run_limited(run_request request, limits l) {
     if ((l.stack != 0 && setrlimit(RLIMIT_STACK, &stack) != 0) ||
         (l.address_space != 0 && setrlimit(RLIMIT_AS, &space) != 0))
       _exit(125);
+    personality(ADDR_NO_RANDOMIZE);
   };
   return run_program(request);
 }
@@ -251,11 +255,11 @@ std::vector<std::string> nested_words(size_t depth) {
   return words;
 }
 
-// As many words of the same size with no nesting at all: an even number of
-// "!" before "x", true.
+// As many words of the same bytes with no nesting at all: an even number of
+// "!" before "xx", true.
 std::vector<std::string> flat_words(size_t depth) {
   std::vector<std::string> words(2 * depth + 2, "!");
-  words.push_back("x");
+  words.push_back("xx");
   return words;
 }
 
@@ -284,7 +288,8 @@ void expect_nesting_evaluated(const std::vector<limits> &rows) {
     for (size_t depth : {1, 1000, 2000, 10000, 50000}) {
       SCOPED_TRACE(testing::Message() << depth << " groups");
       auto flat = run_limited(test_request(flat_words(depth)), l);
-      // Past a quarter of the stack limit the system may refuse the words.
+      // Past a quarter of the stack limit the system may refuse the words
+      // or leave no room below them. The nested words take exactly as much.
       bool must_start = l.stack == 0 || argument_bytes(flat_words(depth)) * 4 < l.stack;
       // Too long a command line is refused by execve, in the child.
       bool refused = flat.status == 127 && flat.err == "run_program: execve\n";
