@@ -102,10 +102,6 @@ bool two_word_rule() {
   report_missing_argument();
 }
 
-bool three_word_rule() {
-  return completed(three_word_selection());
-}
-
 rule_result select_by_count(int n) {
   switch (n) {
   case 1: {

@@ -28,7 +28,6 @@ inline bool is_dash_word(const char *word) {
 int evaluate_words(int count, char **vector);
 bool evaluate_by_count(int n);
 bool two_word_rule();
-bool three_word_rule();
 // What the rule for a number of words decides before the general expression:
 // a value, or (with `general`) the general expression at `cursor` still to be
 // read, its value then inverted when `value` is set.
