@@ -3,7 +3,6 @@
 
 #include "halvo.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,28 +13,20 @@ namespace {
 // buffer of its exact size, so no variable is ever cut short or left out.
 constexpr size_t form_buffer_size = 4096;
 
-// Formats a fixed-shape form and hands it to the interpreter.
-__attribute__((format(printf, 1, 2))) void evaluate_formatted(const char *format, ...) {
-  char buffer[form_buffer_size];
-  va_list args;
-  va_start(args, format);
-  int length = vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (length < 0)
-    return;
-  if (static_cast<size_t>(length) < sizeof buffer) {
-    hl_eval_str(buffer);
-    return;
-  }
-  char *big = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
-  if (big == nullptr)
-    return; // nothing can be reported to the host; the form is left out
-  va_start(args, format);
-  vsnprintf(big, static_cast<size_t>(length) + 1, format, args);
-  va_end(args);
-  hl_eval_str(big);
-  free(big);
-}
+// The forms, each a definition of one variable, but for the presence pair.
+enum form_kind { PRESENCE_PAIR, COUNT_FORM, NUMBER_FORM, TRUTH_FORM, TEXT_FORM, LIST_FORM };
+
+// What one form says; the fields its kind uses are filled in.
+struct form {
+  form_kind kind;
+  const char *name;
+  bool enabled = false;                   // presence pair
+  bool set = false;                       // presence pair
+  bool truth = false;                     // truth form
+  long number = 0;                        // count and number forms
+  const char *text = nullptr;             // text form
+  const stacked_arg_list *list = nullptr; // list form
+};
 
 // Appends to a form when out is not null; always counts the bytes, so the
 // same code measures a form and then writes it. A form whose length (and
@@ -60,6 +51,16 @@ void append_text(form_writer *w, const char *text) {
   append(w, text, strlen(text));
 }
 
+void append_boolean(form_writer *w, bool value) {
+  append(w, value ? "#t" : "#f", 2);
+}
+
+void append_decimal(form_writer *w, long value) {
+  char digits[24];
+  int n = snprintf(digits, sizeof digits, "%ld", value);
+  append(w, digits, static_cast<size_t>(n));
+}
+
 // A Scheme string literal: a backslash before each double quote and each
 // backslash, every other byte as it is.
 void append_literal(form_writer *w, const char *text) {
@@ -76,30 +77,58 @@ void append_literal(form_writer *w, const char *text) {
   append(w, "\"", 1);
 }
 
-// "(define opt-arg-NAME "TEXT")\n"
-void write_text_form(form_writer *w, const char *name, const char *text) {
-  append_text(w, "(define opt-arg-");
+// "(define PREFIXNAME ": every variable is the prefix and the name as it stands.
+void append_define(form_writer *w, const char *prefix, const char *name) {
+  append_text(w, "(define ");
+  append_text(w, prefix);
   append_text(w, name);
   append(w, " ", 1);
-  append_literal(w, text);
+}
+
+void write_form(form_writer *w, const form *f) {
+  switch (f->kind) {
+  case PRESENCE_PAIR: // both in one call, with no newline at the end
+    append_define(w, "opt-enabled-", f->name);
+    append_boolean(w, f->enabled);
+    append(w, ") ", 2);
+    append_define(w, "have-opt-", f->name);
+    append_boolean(w, f->set);
+    append(w, ")", 1);
+    return;
+  case COUNT_FORM:
+    append_define(w, "opt-ct-", f->name);
+    append_decimal(w, f->number);
+    break;
+  case NUMBER_FORM:
+    append_define(w, "opt-arg-", f->name);
+    append_decimal(w, f->number);
+    break;
+  case TRUTH_FORM:
+    append_define(w, "opt-arg-", f->name);
+    append_boolean(w, f->truth);
+    break;
+  case TEXT_FORM:
+    append_define(w, "opt-arg-", f->name);
+    append_literal(w, f->text);
+    break;
+  case LIST_FORM: // "`( "A" "B" )": the whole list in one form
+    append_define(w, "opt-args-", f->name);
+    append(w, "`(", 2);
+    for (int32_t i = 0; i < f->list->entry_count; i++) {
+      append(w, " ", 1);
+      append_literal(w, f->list->entries[i]);
+    }
+    append(w, " )", 2);
+    break;
+  }
   append(w, ")\n", 2);
 }
 
-// "(define opt-args-NAME `( "A" "B"))\n": the whole list in one form.
-void write_list_form(form_writer *w, const char *name, const stacked_arg_list *list) {
-  append_text(w, "(define opt-args-");
-  append_text(w, name);
-  append(w, " `(", 3);
-  for (int32_t i = 0; i < list->entry_count; i++) {
-    append(w, " ", 1);
-    append_literal(w, list->entries[i]);
-  }
-  append(w, " ))\n", 4);
-}
-
-template <typename Write> void evaluate_built(Write write) {
+// Builds the form, in the fixed buffer when it fits, and hands it to the
+// interpreter.
+void evaluate(const form &f) {
   form_writer measure = {nullptr, 0, false};
-  write(&measure);
+  write_form(&measure, &f);
   if (measure.too_long)
     return; // no memory could hold it: left out rather than cut short
   char buffer[form_buffer_size];
@@ -107,22 +136,14 @@ template <typename Write> void evaluate_built(Write write) {
   if (measure.length >= sizeof buffer) {
     out = static_cast<char *>(malloc(measure.length + 1));
     if (out == nullptr)
-      return; // as above: left out rather than cut short
+      return; // nothing can be reported to the host; the form is left out
   }
   form_writer w = {out, 0, false};
-  write(&w);
+  write_form(&w, &f);
   out[w.length] = '\0';
   hl_eval_str(out);
   if (out != buffer)
     free(out);
-}
-
-void export_text(const char *name, const char *text) {
-  evaluate_built([&](form_writer *w) { write_text_form(w, name, text); });
-}
-
-void export_list(const char *name, const stacked_arg_list *list) {
-  evaluate_built([&](form_writer *w) { write_list_form(w, name, list); });
 }
 
 // The argument form by type, read from arg_value as what that type stores
@@ -132,17 +153,17 @@ void export_argument(const option_desc *d, unsigned type) {
   switch (type) {
   case ARGBRIDGE_ARG_TEXT:
     if (d->arg_value.text != nullptr)
-      export_text(d->name, d->arg_value.text);
+      evaluate({.kind = TEXT_FORM, .name = d->name, .text = d->arg_value.text});
     break;
   case ARGBRIDGE_ARG_TRUTH:
-    evaluate_formatted("(define opt-arg-%s #%c)\n", d->name, d->arg_value.number != 0 ? 't' : 'f');
+    evaluate({.kind = TRUTH_FORM, .name = d->name, .truth = d->arg_value.number != 0});
     break;
   case ARGBRIDGE_ARG_NONZERO:
     if (d->arg_value.number != 0)
-      evaluate_formatted("(define opt-arg-%s %ld)\n", d->name, d->arg_value.number);
+      evaluate({.kind = NUMBER_FORM, .name = d->name, .number = d->arg_value.number});
     break;
   case ARGBRIDGE_ARG_NUMBER:
-    evaluate_formatted("(define opt-arg-%s %ld)\n", d->name, d->arg_value.number);
+    evaluate({.kind = NUMBER_FORM, .name = d->name, .number = d->arg_value.number});
     break;
   default:
     break; // types 0, 2 and 6 to 15 carry no argument the export knows
@@ -154,14 +175,16 @@ void export_option(const option_desc *d) {
   if (flags & ARGBRIDGE_SKIP_MASK)
     return;
   bool set = (flags & ARGBRIDGE_PRESENCE_MASK) != 0;
-  evaluate_formatted("(define opt-enabled-%s #%c) (define have-opt-%s #%c)", d->name,
-                     (flags & ARGBRIDGE_DISABLED_BIT) ? 'f' : 't', d->name, set ? 't' : 'f');
+  evaluate({.kind = PRESENCE_PAIR,
+            .name = d->name,
+            .enabled = (flags & ARGBRIDGE_DISABLED_BIT) == 0,
+            .set = set});
   unsigned type = (flags & ARGBRIDGE_ARG_TYPE_MASK) >> ARGBRIDGE_ARG_TYPE_SHIFT;
   if (set) {
     if (d->max_count > 1)
-      evaluate_formatted("(define opt-ct-%s %d)\n", d->name, static_cast<int>(d->occurrence_count));
+      evaluate({.kind = COUNT_FORM, .name = d->name, .number = d->occurrence_count});
     if (d->stacked_args != nullptr && (flags & ARGBRIDGE_STACKED_BIT)) {
-      export_list(d->name, d->stacked_args);
+      evaluate({.kind = LIST_FORM, .name = d->name, .list = d->stacked_args});
       return;
     }
   }

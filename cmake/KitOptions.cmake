@@ -4,8 +4,10 @@ add_compile_options(-Wall -Wextra)
 
 # Programs are linked statically where that is possible: they run thousands
 # of times in a build and dynamic loading is most of their start-up cost.
-# The sanitizers need the dynamic runtime, so those builds link dynamically.
-set(KIT_STATIC_PROGRAMS ON)
+# The sanitizers need the dynamic runtime, so those builds link dynamically
+# whatever the option says.
+option(KIT_STATIC_PROGRAMS "Link the programs statically (not in sanitizer or fuzz builds)" ON)
+option(KIT_STATIC_PIE "Make static programs position independent where the toolchain can" ON)
 
 if(KIT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
@@ -21,6 +23,29 @@ if(KIT_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   set(KIT_STATIC_PROGRAMS OFF)
+endif()
+
+# A static position-independent program is loaded at a random address like
+# any other; it relocates itself at start-up (about 1,300 relative
+# relocations, most of them the C library's: 3% of the start-up of `test`).
+# Packed relocations take fewer instructions but cost more page faults, and
+# more time. Taken where the toolchain links a program that runs (with the
+# emulator in a cross build); otherwise -static.
+set(KIT_STATIC_LINK_OPTIONS -static)
+if(KIT_STATIC_PROGRAMS AND KIT_STATIC_PIE)
+  include(CheckCXXSourceRuns)
+  set(CMAKE_REQUIRED_FLAGS -fPIE)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  check_cxx_source_runs("#include <cstdio>\nint main() { return std::puts(\"\") == EOF; }"
+                        KIT_HAVE_STATIC_PIE_PROGRAMS)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(KIT_HAVE_STATIC_PIE_PROGRAMS)
+    set(KIT_STATIC_LINK_OPTIONS -static-pie)
+    # Every object of a program must be position independent too, as code
+    # for a program (shared libraries get CMake's -fPIC).
+    add_compile_options($<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>>:-fPIE>)
+  endif()
 endif()
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)

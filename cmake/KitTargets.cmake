@@ -1,61 +1,62 @@
 # Helpers that give every deliverable the same shape.
 
-# kit_program(<target> OUTPUT <name> SOURCES <src>... [LIBS <lib>...] [MAN <page>])
-# A program installed in bin/ with its man page in share/man/man1; it sees
-# the kit's shared helpers (common/).
+# kit_program(<target> OUTPUT <name> SOURCES <src>... [LIBS <lib>...] [MAN <page>]
+#             [DYNAMIC] [COMPONENT <component>])
+# A program installed as <name> (with KIT_PROGRAM_PREFIX) in KIT_PROGRAM_DIR,
+# with its man page; it sees the kit's shared helpers (common/). It is
+# linked statically unless DYNAMIC or the build does not link statically.
+# COMPONENT defaults to programs.
 function(kit_program target)
-  cmake_parse_arguments(P "DYNAMIC" "OUTPUT;MAN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "DYNAMIC" "OUTPUT;MAN;COMPONENT" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_COMPONENT)
+    set(P_COMPONENT programs)
+  endif()
+  if(NOT P_OUTPUT)
+    set(P_OUTPUT ${target})
+  endif()
   add_executable(${target} ${P_SOURCES})
   target_link_libraries(${target} PRIVATE kit_common)
-  if(P_OUTPUT)
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT})
-  endif()
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT})
   if(P_LIBS)
     target_link_libraries(${target} PRIVATE ${P_LIBS})
   endif()
   if(KIT_STATIC_PROGRAMS AND NOT P_DYNAMIC)
-    target_link_options(${target} PRIVATE -static)
+    target_link_options(${target} PRIVATE ${KIT_STATIC_LINK_OPTIONS})
   endif()
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  kit_install_args(args ${P_COMPONENT})
+  install(TARGETS ${target} RUNTIME DESTINATION ${KIT_PROGRAM_DIR} ${args})
+  if(KIT_PROGRAM_PREFIX)
+    # The build tree keeps the program's own name, which its tests use; the
+    # installed one is renamed after install(TARGETS) has set its run path.
+    set(dir ${KIT_PROGRAM_DIR})
+    if(NOT IS_ABSOLUTE "${dir}")
+      set(dir "\${CMAKE_INSTALL_PREFIX}/${dir}")
+    endif()
+    install(CODE "file(RENAME \"\$ENV{DESTDIR}${dir}/${P_OUTPUT}\"
+                               \"\$ENV{DESTDIR}${dir}/${KIT_PROGRAM_PREFIX}${P_OUTPUT}\")"
+            ${args})
+  endif()
   if(P_MAN)
-    install(FILES ${P_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    kit_man_page(${P_MAN} ${P_COMPONENT} DIR ${KIT_MAN_DIR} NAME ${KIT_PROGRAM_PREFIX}${P_OUTPUT})
   endif()
 endfunction()
 
-# kit_install_shared_library(<target>)
+# kit_install_shared_library(<target> <component>)
 # A shared library of the kit's public interface: versioned, only what its
 # version script <target>.map names is exported, installed with its public
 # header, a relocatable pkg-config file (<target>.pc.in) and a CMake package
 # (<target>Config.cmake), all in the folder that calls this.
-function(kit_install_shared_library target)
+function(kit_install_shared_library target component)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
-  set(out ${CMAKE_CURRENT_BINARY_DIR})
   set_target_properties(${target} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION 0
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    PUBLIC_HEADER include/${target}.h)
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${dir}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_options(${target} PRIVATE -Wl,--version-script=${dir}/${target}.map)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dir}/${target}.map)
-
-  set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${target})
-  install(TARGETS ${target} EXPORT ${target}Targets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-  install(EXPORT ${target}Targets NAMESPACE ${target}:: DESTINATION ${cmake_dir})
-  include(CMakePackageConfigHelpers)
-  write_basic_package_version_file(${out}/${target}ConfigVersion.cmake
-    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-  install(FILES ${dir}/${target}Config.cmake ${out}/${target}ConfigVersion.cmake
-    DESTINATION ${cmake_dir})
-
-  # The .pc file finds its prefix from its own place, so any --prefix works.
-  file(RELATIVE_PATH KIT_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-  string(REGEX REPLACE "/$" "" KIT_PC_PREFIX_FROM_PCDIR "${KIT_PC_PREFIX_FROM_PCDIR}")
-  configure_file(${dir}/${target}.pc.in ${out}/${target}.pc @ONLY)
-  install(FILES ${out}/${target}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  kit_install_library(${target} ${component})
 endfunction()
 
 # kit_re2c(<in> <out>)

@@ -63,7 +63,8 @@ const hl_object *eval_define(const hl_object *form, bool toplevel) {
   if (value->type == HL_ERROR)
     return value;
   // Symbols are interned and permanent, so the binding lives in the symbol.
-  hl_bind(const_cast<hl_object *>(target), value);
+  if (!hl_bind(const_cast<hl_object *>(target), value))
+    return hl_out_of_memory();
   return &hl_unspecified;
 }
 
@@ -110,7 +111,7 @@ const hl_object *hl_eval_toplevel(const hl_object *form) {
 }
 
 extern "C" hl_value hl_eval_mem(const char *text, size_t length) {
-  hl_reset_temporary();
+  hl_start_text();
   hl_clear_error();
   if (text == nullptr)
     return hl_fail("no text to evaluate");
@@ -136,7 +137,6 @@ extern "C" hl_value hl_eval_str(const char *text) {
 extern "C" hl_value hl_lookup(const char *name) {
   if (name == nullptr)
     return nullptr;
-  // Interning a name that was never defined costs one permanent symbol;
-  // hosts look up a bounded set of names.
-  return hl_intern(name, strlen(name))->text.value;
+  const hl_object *variable = hl_find_symbol(name, strlen(name));
+  return variable != nullptr ? variable->text.value : nullptr;
 }

@@ -3,5 +3,5 @@
 
 #include "value.h"
 
-// Returns the form's value, or the error value after reporting why.
+// Returns the form's value, or the error value with its message recorded.
 const hl_object *hl_eval_toplevel(const hl_object *form);

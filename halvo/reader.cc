@@ -1,8 +1,7 @@
 #include "reader.h"
 
+#include <cstdlib>
 #include <cstring>
-
-#include <vector>
 
 namespace {
 
@@ -114,9 +113,9 @@ const hl_object *read_string(hl_reader *r) {
     length++;
   }
   const char *close = p;
-  hl_object *s = hl_new_string(HL_TEMPORARY, "", 0);
-  s->text.bytes = static_cast<char *>(hl_allocate(HL_TEMPORARY, length + 1));
-  s->text.length = length;
+  hl_object *s = hl_new_string(length);
+  if (s == nullptr)
+    return hl_out_of_memory();
   char *out = s->text.bytes;
   for (p = open + 1; p < close;) {
     if (*p == '\\') {
@@ -126,7 +125,6 @@ const hl_object *read_string(hl_reader *r) {
       *out++ = *p++;
     }
   }
-  *out = '\0';
   r->pos = close + 1;
   return s;
 }
@@ -178,11 +176,13 @@ const hl_object *read_atom(hl_reader *r) {
     if (overflow)
       return hl_fail("line %d: integer out of range: %.*s", line_of(r, begin),
                      static_cast<int>(length > 40 ? 40 : length), begin);
-    return hl_new_integer(HL_TEMPORARY, value);
+    hl_object *integer = hl_new_integer(value);
+    return integer != nullptr ? integer : hl_out_of_memory();
   }
   if (length == 1 && begin[0] == '.')
     return hl_fail("line %d: unexpected dot", line_of(r, begin));
-  return hl_intern(begin, length);
+  hl_object *symbol = hl_intern(begin, length);
+  return symbol != nullptr ? symbol : hl_out_of_memory();
 }
 
 // An open list, or a quote mark waiting for the datum it applies to.
@@ -194,17 +194,56 @@ struct frame {
   int dot; // lists: 0 before a dot, 1 just after it, 2 once the tail is read
 };
 
-} // namespace
+// The open frames, innermost last; at most HL_MAX_DEPTH of them.
+struct frame_stack {
+  frame *frames;
+  size_t count;
+  size_t capacity;
+};
 
-hl_read_status hl_read(hl_reader *r, const hl_object **out) {
-  std::vector<frame> stack;
+bool push(frame_stack *stack, const frame &f) {
+  if (stack->count == stack->capacity) {
+    size_t capacity = stack->capacity > 0 ? stack->capacity * 2 : 16;
+    frame *grown = static_cast<frame *>(realloc(stack->frames, capacity * sizeof(frame)));
+    if (grown == nullptr)
+      return false;
+    stack->frames = grown;
+    stack->capacity = capacity;
+  }
+  stack->frames[stack->count++] = f;
+  return true;
+}
+
+// The innermost open frame; there must be one.
+frame &innermost(frame_stack *stack) {
+  return stack->frames[stack->count - 1];
+}
+
+// The symbol that the quote mark C stands for, or null for a list.
+const hl_object *mark_symbol(hl_reader *r, char c, bool *failed) {
+  hl_object *symbol = nullptr;
+  if (c == '\'')
+    symbol = hl_intern("quote", 5);
+  else if (c == '`')
+    symbol = hl_intern("quasiquote", 10);
+  else if (c == ',' && r->pos + 1 < r->end && r->pos[1] == '@')
+    symbol = hl_intern("unquote-splicing", 16), r->pos++;
+  else if (c == ',')
+    symbol = hl_intern("unquote", 7);
+  else
+    return nullptr;
+  *failed = symbol == nullptr;
+  return symbol;
+}
+
+hl_read_status read_datum(hl_reader *r, frame_stack *stack, const hl_object **out) {
   for (;;) {
     skip_atmosphere(r);
     const hl_object *datum = nullptr;
     if (r->pos >= r->end) {
-      if (stack.empty())
+      if (stack->count == 0)
         return HL_READ_END;
-      const frame &top = stack.back();
+      const frame &top = innermost(stack);
       if (top.prefix != nullptr)
         hl_fail("line %d: no datum after %s", line_of(r, top.open), top.prefix->text.bytes);
       else
@@ -213,40 +252,37 @@ hl_read_status hl_read(hl_reader *r, const hl_object **out) {
     }
     char c = *r->pos;
     if (c == '(' || c == '\'' || c == '`' || c == ',') {
-      if (stack.size() >= HL_MAX_DEPTH) {
+      if (stack->count >= HL_MAX_DEPTH) {
         hl_fail("line %d: nesting deeper than %d levels", line_of(r, r->pos), HL_MAX_DEPTH);
         return HL_READ_FAILED;
       }
       frame f = {nullptr, r->pos, nullptr, nullptr, 0};
-      if (c == '\'')
-        f.prefix = hl_intern("quote", 5);
-      else if (c == '`')
-        f.prefix = hl_intern("quasiquote", 10);
-      else if (c == ',' && r->pos + 1 < r->end && r->pos[1] == '@')
-        f.prefix = hl_intern("unquote-splicing", 16), r->pos++;
-      else if (c == ',')
-        f.prefix = hl_intern("unquote", 7);
+      bool failed = false;
+      f.prefix = mark_symbol(r, c, &failed);
       r->pos++;
-      stack.push_back(f);
+      if (failed || !push(stack, f)) {
+        hl_out_of_memory();
+        return HL_READ_FAILED;
+      }
       continue;
     }
     if (c == ')') {
-      if (stack.empty() || stack.back().prefix != nullptr) {
+      if (stack->count == 0 || innermost(stack).prefix != nullptr) {
         hl_fail("line %d: unexpected )", line_of(r, r->pos));
         return HL_READ_FAILED;
       }
-      frame &top = stack.back();
+      frame &top = innermost(stack);
       if (top.dot == 1) {
         hl_fail("line %d: no datum after dot", line_of(r, r->pos));
         return HL_READ_FAILED;
       }
       r->pos++;
       datum = top.head != nullptr ? top.head : &hl_nil;
-      stack.pop_back();
-    } else if (c == '.' && (r->pos + 1 == r->end || is_delimiter(r->pos[1])) && !stack.empty() &&
-               stack.back().prefix == nullptr && stack.back().head != nullptr &&
-               stack.back().dot == 0) {
-      stack.back().dot = 1;
+      stack->count--;
+    } else if (c == '.' && (r->pos + 1 == r->end || is_delimiter(r->pos[1])) && stack->count > 0 &&
+               innermost(stack).prefix == nullptr && innermost(stack).head != nullptr &&
+               innermost(stack).dot == 0) {
+      innermost(stack).dot = 1;
       r->pos++;
       continue;
     } else if (c == '"') {
@@ -259,18 +295,27 @@ hl_read_status hl_read(hl_reader *r, const hl_object **out) {
 
     // Hand the datum to the frames that were waiting for it.
     for (;;) {
-      if (stack.empty()) {
+      if (stack->count == 0) {
         *out = datum;
         return HL_READ_DATUM;
       }
-      frame &top = stack.back();
+      frame &top = innermost(stack);
       if (top.prefix != nullptr) {
-        datum = hl_new_pair(HL_TEMPORARY, top.prefix, hl_new_pair(HL_TEMPORARY, datum, &hl_nil));
-        stack.pop_back();
+        const hl_object *rest = hl_new_pair(datum, &hl_nil);
+        datum = rest != nullptr ? hl_new_pair(top.prefix, rest) : nullptr;
+        if (datum == nullptr) {
+          hl_out_of_memory();
+          return HL_READ_FAILED;
+        }
+        stack->count--;
         continue;
       }
       if (top.dot == 0) {
-        hl_object *cell = hl_new_pair(HL_TEMPORARY, datum, &hl_nil);
+        hl_object *cell = hl_new_pair(datum, &hl_nil);
+        if (cell == nullptr) {
+          hl_out_of_memory();
+          return HL_READ_FAILED;
+        }
         if (top.head == nullptr)
           top.head = cell;
         else
@@ -286,4 +331,13 @@ hl_read_status hl_read(hl_reader *r, const hl_object **out) {
       break;
     }
   }
+}
+
+} // namespace
+
+hl_read_status hl_read(hl_reader *r, const hl_object **out) {
+  frame_stack stack = {nullptr, 0, 0};
+  hl_read_status status = read_datum(r, &stack, out);
+  free(stack.frames);
+  return status;
 }

@@ -12,5 +12,5 @@ struct hl_reader {
 enum hl_read_status { HL_READ_DATUM, HL_READ_END, HL_READ_FAILED };
 
 // Reads the next datum into *out, in the temporary pool. On failure the
-// message has been reported and the reader's position is unspecified.
+// message is recorded (hl_fail) and the reader's position is unspecified.
 hl_read_status hl_read(hl_reader *reader, const hl_object **out);

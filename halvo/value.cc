@@ -16,29 +16,51 @@ struct chunk {
 
 constexpr size_t chunk_size = 64 * 1024;
 
-struct pool_state {
-  chunk *chunks; // newest first
-};
-
-pool_state pools[2];
+chunk *temporary_chunks; // newest first
 
 chunk *new_chunk(size_t at_least) {
   size_t size = at_least > chunk_size ? at_least : chunk_size;
+  if (size > SIZE_MAX - sizeof(chunk))
+    return nullptr;
   chunk *c = static_cast<chunk *>(malloc(sizeof(chunk) + size));
-  if (c == nullptr) {
-    fputs("halvo: out of memory\n", stderr);
-    abort();
-  }
+  if (c == nullptr)
+    return nullptr;
   c->next = nullptr;
   c->size = size;
   c->used = 0;
   return c;
 }
 
-// Open-addressing table of interned symbols; grows at half full.
-hl_object **symbols;
-size_t symbol_slots;
+void free_chunks(chunk *c) {
+  while (c != nullptr) {
+    chunk *next = c->next;
+    free(c);
+    c = next;
+  }
+}
+
+// A symbol and its name in one block. The object comes first, so a pointer
+// to the object is a pointer to the symbol.
+struct symbol {
+  hl_object object;
+  size_t holders; // bound values that hold the symbol
+  symbol *next_unheld;
+  bool listed; // on the unheld list
+  char name[];
+};
+
+symbol *symbol_of(const hl_object *object) {
+  return reinterpret_cast<symbol *>(const_cast<hl_object *>(object));
+}
+
+// Open-addressing table of symbols with linear probing; grows at half full.
+symbol **symbols;
+size_t symbol_slots; // a power of two, or 0 before the first symbol
 size_t symbol_count;
+
+// Symbols that may have lost their last use: made by the current text, or
+// let go of by a value it replaced. Looked at when the next text starts.
+symbol *unheld;
 
 size_t hash_name(const char *name, size_t length) {
   size_t h = 14695981039346656037ull & SIZE_MAX;
@@ -47,25 +69,77 @@ size_t hash_name(const char *name, size_t length) {
   return h;
 }
 
-void grow_symbols() {
+size_t home_slot(const hl_object *s) {
+  return hash_name(s->text.bytes, s->text.length) & (symbol_slots - 1);
+}
+
+// The slot that holds the symbol of that name, or the empty slot where it
+// belongs. The table must have slots.
+size_t find_slot(const char *name, size_t length) {
+  size_t at = hash_name(name, length) & (symbol_slots - 1);
+  for (;;) {
+    const symbol *s = symbols[at];
+    if (s == nullptr || (s->object.text.length == length && memcmp(s->name, name, length) == 0))
+      return at;
+    at = (at + 1) & (symbol_slots - 1);
+  }
+}
+
+bool grow_symbols() {
   size_t slots = symbol_slots ? symbol_slots * 2 : 256;
-  hl_object **table = static_cast<hl_object **>(calloc(slots, sizeof *table));
-  if (table == nullptr) {
-    fputs("halvo: out of memory\n", stderr);
-    abort();
-  }
-  for (size_t i = 0; i < symbol_slots; i++) {
-    hl_object *s = symbols[i];
-    if (s == nullptr)
-      continue;
-    size_t at = hash_name(s->text.bytes, s->text.length) & (slots - 1);
-    while (table[at] != nullptr)
-      at = (at + 1) & (slots - 1);
-    table[at] = s;
-  }
-  free(symbols);
+  symbol **table = static_cast<symbol **>(calloc(slots, sizeof *table));
+  if (table == nullptr)
+    return false;
+  symbol **old = symbols;
+  size_t old_slots = symbol_slots;
   symbols = table;
   symbol_slots = slots;
+  for (size_t i = 0; i < old_slots; i++) {
+    if (old[i] == nullptr)
+      continue;
+    size_t at = home_slot(&old[i]->object);
+    while (table[at] != nullptr)
+      at = (at + 1) & (slots - 1);
+    table[at] = old[i];
+  }
+  free(old);
+  return true;
+}
+
+// Empties slot AT, moving back the symbols after it that would no longer be
+// found past the hole.
+void remove_slot(size_t at) {
+  size_t mask = symbol_slots - 1;
+  symbols[at] = nullptr;
+  for (size_t next = (at + 1) & mask; symbols[next] != nullptr; next = (next + 1) & mask) {
+    size_t home = home_slot(&symbols[next]->object);
+    if (((next - home) & mask) >= ((next - at) & mask)) {
+      symbols[at] = symbols[next];
+      symbols[next] = nullptr;
+      at = next;
+    }
+  }
+}
+
+void list_unheld(symbol *s) {
+  if (s->listed)
+    return;
+  s->listed = true;
+  s->next_unheld = unheld;
+  unheld = s;
+}
+
+void release_unheld() {
+  while (unheld != nullptr) {
+    symbol *s = unheld;
+    unheld = s->next_unheld;
+    s->listed = false;
+    if (s->holders > 0 || s->object.text.value != nullptr)
+      continue;
+    remove_slot(find_slot(s->name, s->object.text.length));
+    symbol_count--;
+    free(s);
+  }
 }
 
 char message[512];
@@ -78,12 +152,15 @@ const hl_object hl_false = {HL_BOOLEAN, {.boolean = false}};
 const hl_object hl_unspecified = {HL_UNSPECIFIED, {}};
 const hl_object hl_error = {HL_ERROR, {}};
 
-void *hl_allocate(hl_pool pool, size_t size) {
+void *hl_allocate(size_t size) {
+  if (size > SIZE_MAX - 15)
+    return nullptr;
   size = (size + 15) & ~static_cast<size_t>(15);
-  pool_state &p = pools[pool];
-  chunk *c = p.chunks;
+  chunk *c = temporary_chunks;
   if (c == nullptr || c->size - c->used < size) {
     chunk *fresh = new_chunk(size);
+    if (fresh == nullptr)
+      return nullptr;
     if (c != nullptr && size > chunk_size) {
       // A big block gets a chunk of its own behind the current one, so the
       // current chunk's free space stays in use.
@@ -93,7 +170,7 @@ void *hl_allocate(hl_pool pool, size_t size) {
       return fresh->data;
     }
     fresh->next = c;
-    p.chunks = fresh;
+    temporary_chunks = fresh;
     c = fresh;
   }
   void *block = c->data + c->used;
@@ -101,13 +178,10 @@ void *hl_allocate(hl_pool pool, size_t size) {
   return block;
 }
 
-void hl_reset_temporary() {
-  pool_state &p = pools[HL_TEMPORARY];
-  if (p.chunks == nullptr)
-    return;
+void hl_start_text() {
   // Keep the oldest chunk of the standard size for the next text.
   chunk *keep = nullptr;
-  for (chunk *c = p.chunks; c != nullptr;) {
+  for (chunk *c = temporary_chunks; c != nullptr;) {
     chunk *next = c->next;
     if (keep == nullptr && c->size == chunk_size && next == nullptr)
       keep = c;
@@ -117,22 +191,28 @@ void hl_reset_temporary() {
   }
   if (keep != nullptr)
     keep->used = 0;
-  p.chunks = keep;
+  temporary_chunks = keep;
+  // Nothing of the last text is left that could hold a symbol.
+  release_unheld();
 }
 
-hl_object *hl_new_integer(hl_pool pool, int64_t value) {
-  hl_object *o = static_cast<hl_object *>(hl_allocate(pool, sizeof *o));
+hl_object *hl_new_integer(int64_t value) {
+  hl_object *o = static_cast<hl_object *>(hl_allocate(sizeof *o));
+  if (o == nullptr)
+    return nullptr;
   o->type = HL_INTEGER;
   o->integer = value;
   return o;
 }
 
-hl_object *hl_new_string(hl_pool pool, const char *bytes, size_t length) {
-  hl_object *o = static_cast<hl_object *>(hl_allocate(pool, sizeof *o));
+hl_object *hl_new_string(size_t length) {
+  hl_object *o = static_cast<hl_object *>(hl_allocate(sizeof *o));
+  char *bytes =
+      o != nullptr && length < SIZE_MAX ? static_cast<char *>(hl_allocate(length + 1)) : nullptr;
+  if (bytes == nullptr)
+    return nullptr;
   o->type = HL_STRING;
-  o->text.bytes = static_cast<char *>(hl_allocate(pool, length + 1));
-  if (length > 0)
-    memcpy(o->text.bytes, bytes, length);
+  o->text.bytes = bytes;
   o->text.bytes[length] = '\0';
   o->text.length = length;
   o->text.value = nullptr;
@@ -140,31 +220,72 @@ hl_object *hl_new_string(hl_pool pool, const char *bytes, size_t length) {
   return o;
 }
 
-hl_object *hl_new_pair(hl_pool pool, const hl_object *car, const hl_object *cdr) {
-  hl_object *o = static_cast<hl_object *>(hl_allocate(pool, sizeof *o));
+hl_object *hl_new_pair(const hl_object *car, const hl_object *cdr) {
+  hl_object *o = static_cast<hl_object *>(hl_allocate(sizeof *o));
+  if (o == nullptr)
+    return nullptr;
   o->type = HL_PAIR;
   o->pair.car = car;
   o->pair.cdr = cdr;
   return o;
 }
 
-hl_object *hl_intern(const char *name, size_t length) {
-  if (symbol_count * 2 >= symbol_slots)
-    grow_symbols();
-  size_t at = hash_name(name, length) & (symbol_slots - 1);
-  for (;;) {
-    hl_object *s = symbols[at];
-    if (s == nullptr)
-      break;
-    if (s->text.length == length && memcmp(s->text.bytes, name, length) == 0)
-      return s;
-    at = (at + 1) & (symbol_slots - 1);
+hl_object *hl_find_symbol(const char *name, size_t length) {
+  if (symbol_slots == 0)
+    return nullptr;
+  symbol *s = symbols[find_slot(name, length)];
+  return s != nullptr ? &s->object : nullptr;
+}
+
+namespace {
+
+// The names of the syntax every text uses are held by the layer itself, so
+// that they are not made and released again with each text.
+bool keywords_held;
+
+constexpr const char *keywords[] = {"define", "quote", "quasiquote", "unquote", "unquote-splicing"};
+
+bool hold_keywords() {
+  keywords_held = true;
+  for (const char *keyword : keywords) {
+    hl_object *s = hl_intern(keyword, strlen(keyword));
+    if (s == nullptr) {
+      keywords_held = false;
+      return false;
+    }
+    symbol_of(s)->holders = 1;
   }
-  hl_object *s = hl_new_string(HL_PERMANENT, name, length);
-  s->type = HL_SYMBOL;
-  symbols[at] = s;
+  return true;
+}
+
+} // namespace
+
+hl_object *hl_intern(const char *name, size_t length) {
+  if (!keywords_held && !hold_keywords())
+    return nullptr;
+  hl_object *found = hl_find_symbol(name, length);
+  if (found != nullptr)
+    return found;
+  if (symbol_count * 2 >= symbol_slots && !grow_symbols())
+    return nullptr;
+  if (length > SIZE_MAX - sizeof(symbol) - 1)
+    return nullptr;
+  symbol *s = static_cast<symbol *>(malloc(sizeof(symbol) + length + 1));
+  if (s == nullptr)
+    return nullptr;
+  memcpy(s->name, name, length);
+  s->name[length] = '\0';
+  s->object.type = HL_SYMBOL;
+  s->object.text.bytes = s->name;
+  s->object.text.length = length;
+  s->object.text.value = nullptr;
+  s->object.text.value_memory = nullptr;
+  s->holders = 0;
+  s->listed = false;
+  list_unheld(s); // released with the text unless something holds it by then
+  symbols[find_slot(name, length)] = s;
   symbol_count++;
-  return s;
+  return &s->object;
 }
 
 bool hl_symbol_is(const hl_object *value, const char *name) {
@@ -233,23 +354,48 @@ const hl_object *copy_into(const hl_object *value, unsigned char **cursor) {
 
 } // namespace
 
-void hl_bind(hl_object *symbol, const hl_object *value) {
+namespace {
+
+// Counts one more (or one less) holder for every symbol in VALUE; a symbol
+// that loses its last holder is listed, to be released unless it is bound.
+void adjust_holders(const hl_object *value, bool take) {
+  for (;; value = value->pair.cdr) {
+    const hl_object *atom = value->type == HL_PAIR ? value->pair.car : value;
+    if (atom->type == HL_PAIR) {
+      adjust_holders(atom, take);
+    } else if (atom->type == HL_SYMBOL) {
+      symbol *s = symbol_of(atom);
+      if (take)
+        s->holders++;
+      else if (--s->holders == 0)
+        list_unheld(s);
+    }
+    if (value->type != HL_PAIR)
+      return;
+  }
+}
+
+} // namespace
+
+bool hl_bind(hl_object *variable, const hl_object *value) {
   size_t size = copy_size(value);
   void *memory = nullptr;
   const hl_object *copy = value;
   if (size > 0) {
     memory = malloc(size);
-    if (memory == nullptr) {
-      fputs("halvo: out of memory\n", stderr);
-      abort();
-    }
+    if (memory == nullptr)
+      return false;
     unsigned char *cursor = static_cast<unsigned char *>(memory);
     copy = copy_into(value, &cursor);
   }
+  adjust_holders(copy, true);
   // The old value may be what was just copied, so it goes only now.
-  free(symbol->text.value_memory);
-  symbol->text.value = copy;
-  symbol->text.value_memory = memory;
+  if (variable->text.value != nullptr)
+    adjust_holders(variable->text.value, false);
+  free(variable->text.value_memory);
+  variable->text.value = copy;
+  variable->text.value_memory = memory;
+  return true;
 }
 
 const hl_object *hl_fail(const char *format, ...) {
@@ -257,8 +403,29 @@ const hl_object *hl_fail(const char *format, ...) {
   va_start(args, format);
   vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  fprintf(stderr, "halvo: %s\n", message);
   return &hl_error;
+}
+
+const hl_object *hl_out_of_memory() {
+  return hl_fail("out of memory");
+}
+
+extern "C" void hl_reset(void) {
+  for (size_t i = 0; i < symbol_slots; i++) {
+    if (symbols[i] != nullptr) {
+      free(symbols[i]->object.text.value_memory);
+      free(symbols[i]);
+    }
+  }
+  free(symbols);
+  symbols = nullptr;
+  symbol_slots = 0;
+  symbol_count = 0;
+  unheld = nullptr;
+  keywords_held = false;
+  free_chunks(temporary_chunks);
+  temporary_chunks = nullptr;
+  hl_clear_error();
 }
 
 void hl_clear_error() {

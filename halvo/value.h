@@ -1,4 +1,4 @@
-// Objects of the interpreter and the two memory pools they live in.
+// Objects of the interpreter and the memory they live in.
 #pragma once
 
 #include "halvo.h"
@@ -24,27 +24,37 @@ struct hl_object {
   };
 };
 
-// Objects built while a text is read and evaluated are temporary: the pool
-// is emptied when the next text starts. Symbols are permanent. A bound value
-// is copied into one heap block of its own, freed when the variable is
-// defined again, so exporting the same table again and again stays bounded.
-enum hl_pool { HL_TEMPORARY, HL_PERMANENT };
-
-void *hl_allocate(hl_pool pool, size_t size);
-void hl_reset_temporary();
+// Objects built while a text is read and evaluated live in the temporary
+// pool, which is emptied when the next text starts. A bound value is copied
+// into one heap block of its own, freed when the variable is defined again.
+// A symbol is a heap block of its own too, kept while a variable of that
+// name is bound or a bound value holds it, and released at the start of the
+// next text otherwise (the syntax keywords the layer holds itself); so a
+// host that evaluates texts for ever, or exports the same table again and
+// again, stays bounded.
+//
+// Every allocation may fail: the functions that allocate return null then,
+// and their callers fail with hl_out_of_memory.
+void *hl_allocate(size_t size);
+// Empties the temporary pool and releases the symbols nothing holds.
+void hl_start_text();
 
 extern const hl_object hl_nil, hl_true, hl_false, hl_unspecified, hl_error;
 
-hl_object *hl_new_integer(hl_pool pool, int64_t value);
-hl_object *hl_new_string(hl_pool pool, const char *bytes, size_t length);
-hl_object *hl_new_pair(hl_pool pool, const hl_object *car, const hl_object *cdr);
-// The one symbol of that name; symbols are never freed.
+hl_object *hl_new_integer(int64_t value);
+hl_object *hl_new_pair(const hl_object *car, const hl_object *cdr);
+// A string of LENGTH bytes, left for the caller to fill (NUL-terminated).
+hl_object *hl_new_string(size_t length);
+// The one symbol of that name, made when there is none.
 hl_object *hl_intern(const char *name, size_t length);
+// The symbol of that name, or null when there is none; takes no memory.
+hl_object *hl_find_symbol(const char *name, size_t length);
 // Binds SYMBOL to a copy of VALUE (symbols and constants are shared).
-void hl_bind(hl_object *symbol, const hl_object *value);
+// Returns false, leaving the old binding, when there is no memory for it.
+bool hl_bind(hl_object *symbol, const hl_object *value);
 bool hl_symbol_is(const hl_object *value, const char *name);
 
-// Records the message for hl_last_error, writes it to standard error and
-// returns the error value.
+// Records the message for hl_last_error and returns the error value.
 const hl_object *hl_fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
+const hl_object *hl_out_of_memory();
 void hl_clear_error();

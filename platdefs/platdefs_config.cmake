@@ -64,17 +64,49 @@ set(PLATDEFS_HOST_BRACES_MUTEX ${braces_mutex} CACHE INTERNAL "")
 # CMake's CheckTypeSize does for cross compilers, with a check that only
 # compiles when the size is right. Results are cached per compiler and flags.
 
+# platdefs_find_target_compiler(<out> <compiler>): the full path of the
+# target's C compiler. A bare name is looked up as CMake looks up a compiler
+# (the PATH first), then among the cross compilers that scripts/cross-toolchain
+# unpacked, which are not on the PATH; an absolute path is taken as it is.
+function(platdefs_find_target_compiler out compiler)
+  if(IS_ABSOLUTE "${compiler}")
+    if(NOT EXISTS "${compiler}" OR IS_DIRECTORY "${compiler}")
+      message(FATAL_ERROR "platdefs: there is no target C compiler ${compiler}")
+    endif()
+    set(${out} "${compiler}" PARENT_SCOPE)
+    return()
+  endif()
+  if(compiler MATCHES "/")
+    # A relative path would mean another file from another folder.
+    message(FATAL_ERROR "platdefs: PLATDEFS_TARGET_C_COMPILER is a bare name or an absolute "
+                        "path, not '${compiler}'")
+  endif()
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../cmake/toolchains/cross-cache.cmake)
+  file(GLOB unpacked LIST_DIRECTORIES true "${kit_cross_cache}/*/toolchain/usr/bin")
+  find_program(found NAMES "${compiler}" PATHS ${unpacked} NO_CACHE NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT found)
+    message(FATAL_ERROR "platdefs: the target C compiler ${compiler} is neither on the PATH nor "
+                        "in ${kit_cross_cache}/<triplet>/toolchain/usr/bin, where "
+                        "scripts/cross-toolchain unpacks the kit's cross compilers")
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 # platdefs_target_compiles(<out> <compiler> <flags> <name> <source>)
+# Sets <out> to 1 or 0, and <out>_log to the command and what the compiler
+# said, for a report when a probe that must pass fails.
 function(platdefs_target_compiles out compiler flags name source)
   set(dir ${CMAKE_BINARY_DIR}/platdefs_target_probes)
   file(MAKE_DIRECTORY ${dir})
   string(MAKE_C_IDENTIFIER "${name}" file_name)
   file(WRITE ${dir}/${file_name}.c "${source}\n")
   separate_arguments(flag_list UNIX_COMMAND "${flags}")
-  execute_process(
-    COMMAND ${compiler} ${flag_list} -c -o ${dir}/${file_name}.o ${dir}/${file_name}.c
-    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  set(command ${compiler} ${flag_list} -c -o ${dir}/${file_name}.o ${dir}/${file_name}.c)
+  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE said
+                  ERROR_VARIABLE said)
   file(REMOVE ${dir}/${file_name}.o)
+  list(JOIN command " " command_line)
+  set(${out}_log "${command_line}\n${said}(status: ${status})" PARENT_SCOPE)
   if(status EQUAL 0)
     set(${out} 1 PARENT_SCOPE)
   else()
@@ -94,7 +126,7 @@ function(platdefs_probe_target prefix compiler flags)
   # A compiler that cannot compile the empty program describes nothing.
   platdefs_target_compiles(works ${compiler} "${flags}" ${prefix}_works "int probe;")
   if(NOT works)
-    message(FATAL_ERROR "platdefs: ${compiler} ${flags} does not compile C")
+    message(FATAL_ERROR "platdefs: ${compiler} ${flags} does not compile C:\n${works_log}")
   endif()
 
   set(includes "#include <stddef.h>\n#include <stdint.h>\n")
@@ -115,7 +147,8 @@ function(platdefs_probe_target prefix compiler flags)
       endif()
     endforeach()
     if(size EQUAL 0 AND NOT fact MATCHES "INTPTR")
-      message(FATAL_ERROR "platdefs: no size found for ${type} with ${compiler}")
+      message(FATAL_ERROR "platdefs: no size found for ${type} with ${compiler}; "
+                          "the last probe:\n${fits_log}")
     endif()
     set(${prefix}_SIZEOF_${fact} ${size} CACHE INTERNAL "")
   endforeach()
@@ -191,15 +224,14 @@ function(platdefs_probe_prefix out compiler flags)
   set(${out} PLATDEFS_PROBE_${id} PARENT_SCOPE)
 endfunction()
 
-# platdefs_option_default(<out> <target> <option>): the option's default for
-# the target. Win32 keeps the interpreter's Win32 settings; the host, or the
-# target of PLATDEFS_TARGET_C_COMPILER, gets the same build options and POSIX
-# threads where it has them.
+# platdefs_option_default(<out> <target> <option> [<prefix>]): the option's
+# default for the target. Win32 keeps the interpreter's Win32 settings; the
+# host, or the target of a compiler (whose facts are under <prefix>), gets the
+# same build options and POSIX threads where it has them.
 function(platdefs_option_default out target option)
   set(have_pthread ${PLATDEFS_HOST_PTHREAD_H})
   if(target STREQUAL "compiler")
-    platdefs_probe_prefix(p "${PLATDEFS_TARGET_C_COMPILER}" "${PLATDEFS_TARGET_C_FLAGS}")
-    set(have_pthread ${${p}_PTHREAD_H})
+    set(have_pthread ${${ARGV3}_PTHREAD_H})
   endif()
   set(value ON)
   if(option STREQUAL "PLATDEFS_USE_PTHREAD_THREADS")

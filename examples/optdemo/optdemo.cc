@@ -176,6 +176,8 @@ int main(int argc, char **argv) {
   if (descs[EVAL].arg_value.text != nullptr) {
     hl_value value = hl_eval_str(descs[EVAL].arg_value.text);
     if (hl_is_error(value)) {
+      // The interpreter only records why; reporting it is the host's part.
+      fprintf(stderr, "optdemo: %s\n", hl_last_error());
       status = 1;
     } else {
       char *text = hl_write_to_string(value);

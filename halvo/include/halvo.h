@@ -8,8 +8,12 @@
  *
  * Values returned by hl_eval_str and hl_eval_mem stay valid until the next
  * call of either; the value of a variable (hl_lookup) stays valid until the
- * variable is defined again. Not thread-safe: one thread drives the
- * interpreter. */
+ * variable is defined again. Memory a finished text no longer needs is given
+ * back when the next text starts; what stays is the variables and their
+ * values. The layer prints nothing and never ends its host: every failure,
+ * running out of memory included, is an HL_ERROR value and a message that
+ * hl_last_error returns, for the host to report as it sees fit. Not
+ * thread-safe: one thread drives the interpreter. */
 #ifndef HALVO_H
 #define HALVO_H
 
@@ -40,17 +44,24 @@ typedef enum hl_type {
 } hl_type;
 
 /* Reads and evaluates every form of the NUL-terminated text, in order, and
- * returns the value of the last one. On the first error the message goes to
- * standard error, nothing after it is evaluated, and an HL_ERROR value is
- * returned. */
+ * returns the value of the last one. On the first error nothing after it is
+ * evaluated and an HL_ERROR value is returned; the forms before it keep
+ * their effect. */
 HALVO_API hl_value hl_eval_str(const char *text);
 /* The same for a text of LENGTH bytes, which may hold NUL bytes. */
 HALVO_API hl_value hl_eval_mem(const char *text, size_t length);
 
-/* The message of the last error, or "" when none occurred. */
+/* The message of the last error of the last text, or "" when none occurred;
+ * "out of memory" when an allocation failed. */
 HALVO_API const char *hl_last_error(void);
 
-/* The value bound to the variable NAME, or null when it is unbound. */
+/* Forgets every variable and gives back all the memory the layer holds, as
+ * when the process started; every value obtained before becomes invalid.
+ * The layer can be used again afterwards. */
+HALVO_API void hl_reset(void);
+
+/* The value bound to the variable NAME, or null when it is unbound. Takes
+ * no memory. */
 HALVO_API hl_value hl_lookup(const char *name);
 
 HALVO_API hl_type hl_type_of(hl_value value);
@@ -66,7 +77,8 @@ HALVO_API hl_value hl_cdr(hl_value pair);
  * NUL-terminated when SIZE > 0) and returns the length of the whole
  * representation, as snprintf does. */
 HALVO_API size_t hl_write(hl_value value, char *buf, size_t size);
-/* The written representation in a new heap string, freed with free(). */
+/* The written representation in a new heap string, freed with free(); null
+ * when there is no memory for it. */
 HALVO_API char *hl_write_to_string(hl_value value);
 
 /* Deepest nesting of lists and quote marks the reader accepts. */

@@ -54,7 +54,7 @@ TEST(Optdemo, DefaultsAndErrors) {
   EXPECT_EQ(optdemo({"-o", "a", "-o", "b"}).status, 2);
   auto bad = optdemo({"-e", "(undefined-thing"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "halvo: line 1: unterminated list\n");
+  EXPECT_EQ(bad.err, "optdemo: line 1: unterminated list\n");
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST_P(Bad, ReportsAndStops) {
   EXPECT_TRUE(hl_is_error(v)) << c.text;
   EXPECT_EQ(hl_type_of(v), HL_ERROR);
   EXPECT_STREQ(hl_last_error(), c.message) << c.text;
-  EXPECT_EQ(err, std::string("halvo: ") + c.message + "\n");
+  EXPECT_EQ(err, "") << "the message is the host's to report";
   if (c.not_defined != nullptr) {
     EXPECT_EQ(hl_lookup(c.not_defined), nullptr) << c.not_defined;
   }
@@ -236,8 +236,8 @@ TEST(Interpreter, NestingIsLimitedNotOverflowed) {
   for (const std::string &deep : {nested(HL_MAX_DEPTH), std::string(1000000, '('), quotes, mixed}) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(hl_is_error(hl_eval_str(deep.c_str())));
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "halvo: line 1: nesting deeper than 10000 levels\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_STREQ(hl_last_error(), "line 1: nesting deeper than 10000 levels");
   }
 }
 

@@ -1,0 +1,44 @@
+#!/bin/sh
+# The install a packager asks for: the programs on the PATH under prefixed
+# names, linked dynamically, with the stand-in layers and the example. The
+# kit is configured and built for it in WORK_DIR (the options shape the
+# install rules), installed into a fresh prefix, and hosts of argbridge and
+# of mirvo are built against that prefix.
+# usage: check-install-options.sh SOURCE_DIR WORK_DIR TESTS_DIR CC CXX "C_FLAGS" "CXX_FLAGS"
+set -eu
+source_dir=$1 build=$2 here=$3 cc=$4 cxx=$5 cflags=$6 cxxflags=$7
+# shellcheck source=tests/install/install_checks.sh
+. "$here/install_checks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+rm -f "$build/CMakeCache.txt"
+if ! cmake -G Ninja -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIT_TESTS=OFF \
+  -DKIT_BENCH=OFF -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DKIT_INSTALL_PROGRAMS_ON_PATH=ON \
+  -DKIT_PROGRAM_PREFIX=halvo- -DKIT_INSTALL_STAND_INS=ON -DKIT_STATIC_PROGRAMS=OFF \
+  >"$work/build.log" 2>&1 || ! cmake --build "$build" -j 4 >>"$work/build.log" 2>&1; then
+  fail "the kit did not build with the packager's options: $(cat "$work/build.log")"
+fi
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for p in test srcsplit platdefs debug optdemo; do
+  need_file "$prefix/bin/halvo-$p" "$prefix/share/man/man1/halvo-$p.1"
+  [ "$(link_kind "$prefix/bin/halvo-$p")" = dynamic ] || fail "halvo-$p is not linked dynamically"
+done
+absent "$prefix" test test.1 libexec
+head -n 1 "$prefix/share/man/man1/halvo-test.1" | grep -q '^\.TH HALVO-TEST 1 ' ||
+  fail "halvo-test.1 is not titled for its name: $(head -n 1 "$prefix/share/man/man1/halvo-test.1")"
+grep -q '^halvo-test \\- ' "$prefix/share/man/man1/halvo-test.1" ||
+  fail "the NAME line of halvo-test.1 does not name halvo-test"
+need_file "$prefix/include/halvo.h" "$prefix/include/mirvo.h" "$prefix/share/man/man3/hl_eval_str.3" \
+  "$prefix/share/man/man3/mirvo_easy_init.3" "$prefix/share/doc/optdemo/LICENSE"
+"$prefix/bin/halvo-test" 1 -eq 1 || fail "the installed halvo-test does not run"
+# The example finds the installed libraries from its own place.
+optdemo_runs "$prefix/bin/halvo-optdemo"
+
+consumer_builds "$here/argbridge_consumer" "$cc" "$cflags" "$work/argbridge" -7 \
+  argbridge halvo -- "$prefix" --
+consumer_builds "$here/mirvo_consumer" "$cc" "$cflags" "$work/mirvo" "0 1" \
+  mirvo -- "$prefix" --
+echo ok

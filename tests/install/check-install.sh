@@ -1,0 +1,49 @@
+#!/bin/sh
+# The default install: programs where they shadow no system command, the
+# argbridge library, no stand-in layer and no example. A host is then built
+# against argbridge and an interpreter installed under a prefix of its own
+# (the stand-ins' component), with pkg-config and with the CMake packages.
+# usage: check-install.sh BUILD_DIR TESTS_DIR C_COMPILER "C_FLAGS" LINK [EMULATOR...]
+# LINK is how the build links its programs (dynamic, static-pie or static);
+# a cross build names the emulator that runs the target's programs.
+set -eu
+build=$1 here=$2 cc=$3 cflags=$4 link=$5
+shift 5
+# shellcheck source=tests/install/install_checks.sh
+. "$here/install_checks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+kit=$work/kit
+interp=$work/interpreter
+cmake --install "$build" --prefix "$kit" >/dev/null
+cmake --install "$build" --prefix "$interp" --component stand-ins >/dev/null
+
+programs=$kit/libexec/halvo-kit
+for p in test srcsplit platdefs debug; do
+  need_file "$programs/$p" "$kit/share/halvo-kit/man/man1/$p.1"
+done
+[ ! -e "$kit/bin" ] || fail "the default install has a bin/: $(ls "$kit/bin")"
+[ ! -e "$kit/share/man/man1" ] || fail "the default install has man1 pages: $(ls "$kit/share/man/man1")"
+absent "$kit" halvo 'halvo.*' 'halvoConfig*' 'libhalvo*' 'mirvo*' 'libmirvo*' 'optdemo*' 'hl_*'
+need_file "$kit/include/argbridge.h" "$kit/share/man/man3/export_options_to_halvo.3" \
+  "$kit/share/doc/halvo-kit/LICENSE" "$kit/share/doc/argbridge/LICENSE"
+got=$(link_kind "$programs/test")
+[ "$got" = "$link" ] || fail "the installed test is linked $got, not $link"
+"$@" "$programs/test" 1 -eq 1 || fail "the installed test does not run"
+
+need_file "$interp/include/halvo.h" "$interp/include/mirvo.h" \
+  "$interp/share/doc/halvo/LICENSE" "$interp/share/doc/mirvo/LICENSE"
+absent "$interp" 'argbridge*' test
+
+version=$(PKG_CONFIG_PATH=$(dirname "$(find "$kit" -name argbridge.pc)") pkg-config --modversion argbridge)
+# shellcheck disable=SC2046
+man_pages_carry "$version" $(find "$kit" "$interp" -path '*/man/man*/*')
+
+consumer_builds "$here/argbridge_consumer" "$cc" "$cflags" "$work/argbridge" -7 \
+  argbridge halvo -- "$kit" "$interp" -- "$@"
+
+# The stand-ins added to the same prefix: the example finds both libraries
+# from its own place.
+cmake --install "$build" --prefix "$kit" --component stand-ins >/dev/null
+optdemo_runs "$programs/optdemo" "$@"
+echo ok

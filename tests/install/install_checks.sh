@@ -1,0 +1,105 @@
+# shellcheck shell=sh
+# Checks shared by the install tests (sourced by them).
+
+# Their variables start with _, so that they leave the callers' alone (a
+# trap that removes $work, say).
+
+fail() {
+  echo "$*"
+  exit 1
+}
+
+need_file() {
+  for _f; do
+    [ -f "$_f" ] || fail "not installed: $_f"
+  done
+}
+
+# absent PREFIX NAME...: no file or folder of these names anywhere under PREFIX.
+absent() {
+  _prefix=$1
+  shift
+  for _name; do
+    _found=$(find "$_prefix" -name "$_name" | head -n 1)
+    [ -z "$_found" ] || fail "installed, but not asked for: $_found"
+  done
+}
+
+# link_kind PROGRAM: dynamic, static-pie or static, from its ELF headers.
+link_kind() {
+  _headers=$(readelf -lh "$1") || fail "readelf failed on $1"
+  if printf '%s\n' "$_headers" | grep -q 'program interpreter'; then
+    echo dynamic
+  elif printf '%s\n' "$_headers" | grep -q 'Type: *DYN'; then
+    echo static-pie
+  else
+    echo static
+  fi
+}
+
+# man_pages_carry VERSION PAGE...: each page's .TH line names VERSION and
+# the page renders without a warning; a page that only sources another names
+# one that is installed beside it.
+man_pages_carry() {
+  _version=$1
+  shift
+  for _page; do
+    _first=$(head -n 1 "$_page")
+    case $_first in
+      .TH*" $_version\""*)
+        _warnings=$(groff -man -ww -z "$_page" 2>&1) || fail "groff failed on $_page: $_warnings"
+        [ -z "$_warnings" ] || fail "$_page: $_warnings"
+        ;;
+      ".so "*) need_file "$(dirname "$(dirname "$_page")")/${_first#.so }" ;;
+      *) fail "$_page does not carry the version $_version: $_first" ;;
+    esac
+  done
+}
+
+# optdemo_runs PROGRAM [EMULATOR...]: the installed example runs with no
+# library path of ours, counting a repeated option.
+optdemo_runs() {
+  _program=$1
+  shift
+  _out=$(env -u LD_LIBRARY_PATH "$@" "$_program" -v -v) || fail "the installed $_program does not run"
+  printf '%s\n' "$_out" | grep -q '^opt-ct-verbose *2$' || fail "the installed $_program printed: $_out"
+}
+
+# consumer_builds SOURCE CC CFLAGS WORK EXPECTED PKGS... -- PREFIX... -- EMULATOR...
+# Builds the C host SOURCE/consumer.c against the installed PREFIXes twice,
+# with pkg-config (PKGS) and with SOURCE's CMake project, runs each (with the
+# emulator of a cross build) and checks that it prints EXPECTED.
+consumer_builds() {
+  _source=$1 _cc=$2 _cflags=$3 _work=$4 _expected=$5
+  shift 5
+  _pkgs=""
+  while [ "$1" != -- ]; do
+    _pkgs="$_pkgs $1"
+    shift
+  done
+  shift
+  _pc_path="" _prefix_path="" _lib_path=""
+  while [ "$1" != -- ]; do
+    _pcdir=$(dirname "$(find "$1" -name '*.pc' | head -n 1)")
+    _pc_path="$_pc_path${_pc_path:+:}$_pcdir"
+    _lib_path="$_lib_path${_lib_path:+:}$(dirname "$_pcdir")"
+    _prefix_path="$_prefix_path${_prefix_path:+;}$1"
+    shift
+  done
+  shift
+  mkdir -p "$_work"
+  # shellcheck disable=SC2046,SC2086
+  PKG_CONFIG_PATH="$_pc_path" "$_cc" $_cflags -Wall -Wextra -Werror -o "$_work/consumer" \
+    "$_source/consumer.c" $(PKG_CONFIG_PATH="$_pc_path" pkg-config --cflags --libs $_pkgs) ||
+    fail "the pkg-config consumer of$_pkgs did not build"
+  _out=$(LD_LIBRARY_PATH="$_lib_path" "$@" "$_work/consumer")
+  [ "$_out" = "$_expected" ] || fail "pkg-config consumer of$_pkgs printed: $_out"
+
+  if ! cmake -S "$_source" -B "$_work/cmake-build" "-DCMAKE_PREFIX_PATH=$_prefix_path" \
+    -DCMAKE_C_COMPILER="$_cc" -DCMAKE_C_FLAGS="$_cflags" >"$_work/cmake.log" 2>&1 ||
+    ! cmake --build "$_work/cmake-build" >>"$_work/cmake.log" 2>&1; then
+    fail "the CMake consumer of$_pkgs did not build: $(cat "$_work/cmake.log")"
+  fi
+  _out=$("$@" "$_work/cmake-build/consumer")
+  [ "$_out" = "$_expected" ] || fail "CMake consumer of$_pkgs printed: $_out"
+}

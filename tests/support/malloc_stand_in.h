@@ -1,0 +1,98 @@
+// Stands in for malloc, calloc, realloc and free, to refuse an allocation
+// on purpose or count the blocks held. Include it in exactly one file of a
+// test executable: the definitions replace the C library's for the whole
+// process, the libraries it loads included. The sanitizers' allocators need
+// the real ones, so under them nothing is replaced (KIT_MALLOC_STAND_IN 0)
+// and the tests that rely on it skip.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib> // the C library's declarations first, which the definitions match
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KIT_MALLOC_STAND_IN 0
+#else
+#define KIT_MALLOC_STAND_IN 1
+#endif
+
+namespace kit_test {
+
+struct malloc_watch {
+  bool armed;            // refuse the allocation after allocations_left more
+  long allocations_left; // while armed
+  bool refused;          // an allocation was refused since arming
+  bool tracking;         // count the blocks taken and given back
+  long live_blocks;
+};
+
+inline malloc_watch watch;
+
+// Arms the stand-in: the allocation after N more is refused, and every
+// one after it.
+inline void refuse_after(long n) {
+  watch.refused = false;
+  watch.allocations_left = n;
+  watch.armed = true;
+}
+
+inline void stop_refusing() {
+  watch.armed = false;
+}
+
+} // namespace kit_test
+
+#if KIT_MALLOC_STAND_IN
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_calloc(size_t count, size_t size);
+extern "C" void *__libc_realloc(void *block, size_t size);
+extern "C" void __libc_free(void *block);
+
+namespace kit_test {
+
+inline bool refuse() {
+  if (!watch.armed)
+    return false;
+  if (watch.allocations_left-- > 0)
+    return false;
+  watch.refused = true;
+  return true;
+}
+
+inline void note_taken(const void *block) {
+  if (watch.tracking && block != nullptr)
+    watch.live_blocks++;
+}
+
+} // namespace kit_test
+
+extern "C" void *malloc(size_t size) {
+  if (kit_test::refuse())
+    return nullptr;
+  void *block = __libc_malloc(size);
+  kit_test::note_taken(block);
+  return block;
+}
+
+extern "C" void *calloc(size_t count, size_t size) {
+  if (kit_test::refuse())
+    return nullptr;
+  void *block = __libc_calloc(count, size);
+  kit_test::note_taken(block);
+  return block;
+}
+
+extern "C" void *realloc(void *block, size_t size) {
+  if (kit_test::refuse())
+    return nullptr;
+  void *moved = __libc_realloc(block, size);
+  if (block == nullptr)
+    kit_test::note_taken(moved);
+  return moved;
+}
+
+extern "C" void free(void *block) {
+  if (kit_test::watch.tracking && block != nullptr)
+    kit_test::watch.live_blocks--;
+  __libc_free(block);
+}
+#endif
