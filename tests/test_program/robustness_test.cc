@@ -235,14 +235,14 @@ kit_test::run_result run_limited(run_request request, rlim_t address_space) {
   return run_limited(std::move(request), limits{"", 0, address_space});
 }
 
-// The smallest address-space limit (in 32 KiB steps) under which `fits`
-// runs to its expected status, plus margin; 0 when none up to 256 MiB does.
-rlim_t tight_limit(const run_request &fits, int status, rlim_t margin = 64 << 10) {
+// The smallest address-space limit (in 32 KiB steps, plus a margin) under
+// which `fits` runs to its expected status; 0 when none up to 256 MiB does.
+rlim_t tight_limit(const run_request &fits, int status) {
   const rlim_t step = 32 << 10;
   for (rlim_t limit = 256 << 10; limit <= (rlim_t{256} << 20); limit += step) {
     auto r = run_limited(fits, limit);
     if (r.status == status && r.err.empty())
-      return limit + margin;
+      return limit + 2 * step;
   }
   return 0;
 }
