@@ -94,20 +94,13 @@ bool eval_binary(bool left_is_length) {
 
   if (word_is(op_word, "-nt") || word_is(op_word, "-ot") || word_is(op_word, "-ef")) {
     cursor += 3;
-    if (left_is_length || right_is_length) {
-      if (word_is(op_word, "-nt"))
-        report_syntax_error("-nt does not accept -l\n", nullptr);
-      if (word_is(op_word, "-ot"))
-        report_syntax_error("-ot does not accept -l\n", nullptr);
-      report_syntax_error("-ef does not accept -l\n", nullptr);
-    }
+    if (left_is_length || right_is_length)
+      report_syntax_error("%s does not accept -l\n", op_word);
     return eval_file_test(op_word, left, right);
   }
 
-  if (op_word[0] == '-')
-    report_syntax_error("unknown binary operator\n", nullptr);
-
-  // "=" and "!=": a length form on either side is passed over.
+  // "=" and "!=", the only operators left: a length form on either side is
+  // passed over.
   cursor += 3;
   bool equal = word_is(left, right);
   return word_is(op_word, "=") ? equal : !equal;

@@ -1,9 +1,10 @@
 // The choice of rule by the number of words, the one- to four-word rules,
-// and the two ways the evaluator stops on a syntax error.
+// one whole run over the words, and the two ways the evaluator stops on a
+// syntax error.
 #include "evaluator.h"
 
+#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "diagnostics.h"
 #include "quote.h"
@@ -14,30 +15,72 @@ int cursor;
 
 namespace {
 
-bool four_word_rule() {
+rule_result value_of(bool value) {
+  return {value, false};
+}
+
+// The general expression at `cursor` is still to be read; its value is to be
+// inverted when `invert` is set.
+rule_result general_expression(bool invert) {
+  return {invert, true};
+}
+
+rule_result inverted(rule_result r) {
+  r.value = !r.value;
+  return r;
+}
+
+rule_result three_word_selection() {
+  const char *first = words[cursor];
+  const char *middle = words[cursor + 1];
+  const char *last = words[cursor + 2];
+  if (is_binary_operator(middle))
+    return value_of(eval_binary(false));
+  if (word_is(first, "!")) {
+    if (++cursor >= word_count)
+      report_missing_argument();
+    return value_of(!two_word_rule());
+  }
+  if (word_is(first, "(") && word_is(last, ")")) {
+    cursor += 3;
+    return value_of(middle[0] != '\0');
+  }
+  if (word_is(middle, "-a") || word_is(middle, "-o"))
+    return general_expression(false);
+  report_syntax_error("%s: binary operator expected\n", middle);
+}
+
+rule_result four_word_selection() {
   if (word_is(words[cursor], "!")) {
     if (++cursor >= word_count)
       report_missing_argument();
-    return !three_word_rule();
+    return inverted(three_word_selection());
   }
   if (word_is(words[cursor], "(") && word_is(words[cursor + 3], ")")) {
     ++cursor;
     bool value = two_word_rule();
     ++cursor; // the ")", not looked at again
-    return value;
+    return value_of(value);
   }
-  return eval_expression();
+  return general_expression(false);
+}
+
+bool completed(rule_result r) {
+  return r.general ? eval_expression() != r.value : r.value;
 }
 
 } // namespace
 
-void report_syntax_error(const char *format, const char *word) {
+void report_syntax_error(const char *format, ...) {
   // No locale here: these texts do not depend on it, and quoting selects it
   // itself before its printable test.
   fprintf(stderr, "%s: ", words[0]);
-  fprintf(stderr, format, word);
+  va_list args;
+  va_start(args, format);
+  vfprintf(stderr, format, args);
+  va_end(args);
   fflush(stderr);
-  exit(2);
+  end_process(2);
 }
 
 void report_missing_argument() {
@@ -59,40 +102,36 @@ bool two_word_rule() {
   report_missing_argument();
 }
 
-bool three_word_rule() {
-  const char *first = words[cursor];
-  const char *middle = words[cursor + 1];
-  const char *last = words[cursor + 2];
-  if (is_binary_operator(middle))
-    return eval_binary(false);
-  if (word_is(first, "!")) {
-    if (++cursor >= word_count)
-      report_missing_argument();
-    return !two_word_rule();
-  }
-  if (word_is(first, "(") && word_is(last, ")")) {
-    cursor += 3;
-    return middle[0] != '\0';
-  }
-  if (word_is(middle, "-a") || word_is(middle, "-o"))
-    return eval_expression();
-  report_syntax_error("%s: binary operator expected\n", middle);
-}
-
-bool evaluate_by_count(int n) {
+rule_result select_by_count(int n) {
   switch (n) {
   case 1: {
     bool value = words[cursor][0] != '\0';
     ++cursor;
-    return value;
+    return value_of(value);
   }
   case 2:
-    return two_word_rule();
+    return value_of(two_word_rule());
   case 3:
-    return three_word_rule();
+    return three_word_selection();
   case 4:
-    return four_word_rule();
+    return four_word_selection();
   default:
-    return eval_expression();
+    return general_expression(false);
   }
+}
+
+bool evaluate_by_count(int n) {
+  return completed(select_by_count(n));
+}
+
+int evaluate_words(int count, char **vector) {
+  words = vector;
+  word_count = count;
+  cursor = 1;
+  if (word_count <= 1)
+    return 1;
+  bool value = evaluate_by_count(word_count - 1);
+  if (cursor != word_count)
+    report_syntax_error("extra argument %s", quote_word(words[cursor]));
+  return value ? 0 : 1;
 }

@@ -22,18 +22,29 @@ inline bool is_dash_word(const char *word) {
 }
 
 // dispatch.cc
+// One run over the argument vector: the words, their evaluation and the
+// check that every word was used. Returns the exit status, 0 or 1; a syntax
+// error ends the process with 2.
+int evaluate_words(int count, char **vector);
 bool evaluate_by_count(int n);
 bool two_word_rule();
-bool three_word_rule();
-// Prefix with the invocation name, write format with word for its "%s",
-// flush, exit 2.
-[[noreturn]] void report_syntax_error(const char *format, const char *word);
+// What the rule for a number of words decides before the general expression:
+// a value, or (with `general`) the general expression at `cursor` still to be
+// read, its value then inverted when `value` is set.
+struct rule_result {
+  bool value;
+  bool general;
+};
+rule_result select_by_count(int n);
+// Prefix with the invocation name, write format with its arguments (the
+// words for its "%s", none for a fixed text), flush, exit 2.
+[[noreturn]] void report_syntax_error(const char *format, ...)
+    __attribute__((format(printf, 1, 2)));
 // "missing argument after %s" naming the last word of the command line.
 [[noreturn]] void report_missing_argument();
 
 // grammar.cc
 bool eval_expression();
-bool eval_primary();
 
 // binary.cc
 bool is_binary_operator(const char *word);

@@ -1,49 +1,50 @@
 // The general expression: "-o" chains of "-a" chains of primaries, each
-// primary with any number of leading "!".
+// primary with any number of leading "!". A group is a primary whose inside
+// is read by the rule for its lookahead count, and that may be a general
+// expression again.
 #include "evaluator.h"
 
-#include <cstdint>
-#include <sys/auxv.h>
-#include <sys/resource.h>
+#include <cstddef>
 
 #include "alloc.h"
 
 namespace {
 
-// Each group costs one level of recursion, and a command line can hold more
-// "(" words than the stack has room for levels. Past the room, the run ends
-// as out of memory instead of overflowing the stack. The stack limit counts
-// from the top of the stack, where the system puts the executable's file
-// name last, above the argument and environment texts; those texts may take
-// 128 KiB however small the limit is, so the room is measured from there.
-// Should the name be missing, the argument vector stands in for the top,
-// with a quarter of the limit (at least 128 KiB) above it for the texts.
-uintptr_t stack_floor;
+// The state of an expression around one open group, one byte per level.
+// The first levels have storage of their own, so a shallow expression never
+// asks the heap for anything; deeper ones continue on the heap, where each
+// "(" word costs one byte and a command line with more of them than memory
+// holds ends as "memory exhausted". The machine stack stays as shallow as
+// for a flat expression however deep the nesting.
+constexpr unsigned char OUTER_RESULT = 1; // the enclosing "-o" chain so far
+constexpr unsigned char OUTER_CHAIN = 2;  // the enclosing "-a" chain so far
+constexpr unsigned char NEGATED = 4;      // an odd number of "!" before the "("
+constexpr unsigned char INVERTED = 8;     // the count rule inverts the inside
 
-uintptr_t stack_top(size_t total) {
-  if (auto name = reinterpret_cast<const char *>(getauxval(AT_EXECFN))) {
-    uintptr_t page = getauxval(AT_PAGESZ) ? getauxval(AT_PAGESZ) : 4096;
-    uintptr_t end = reinterpret_cast<uintptr_t>(name) + strlen(name) + 1 + sizeof(void *);
-    return (end + page - 1) & ~(page - 1);
-  }
-  size_t texts = total / 4 > (128u << 10) ? total / 4 : 128u << 10;
-  return reinterpret_cast<uintptr_t>(words) + texts;
-}
+constexpr size_t INLINE_LEVELS = 1024;
+unsigned char inline_levels[INLINE_LEVELS];
 
-bool stack_has_room() {
-  if (stack_floor == 0) {
-    struct rlimit limit;
-    size_t total = 256u << 20;
-    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        limit.rlim_cur < total)
-      total = limit.rlim_cur;
-    // Room for the frames of the diagnostic below the last group.
-    size_t margin = 32u << 10;
-    size_t usable = total > margin ? total - margin : 0;
-    uintptr_t top = stack_top(total);
-    stack_floor = top > usable ? top - usable : 1;
+struct open_groups {
+  unsigned char *levels;
+  size_t capacity;
+  size_t depth;
+};
+
+open_groups groups = {inline_levels, INLINE_LEVELS, 0};
+
+void push_level(unsigned char level) {
+  if (groups.depth == groups.capacity) {
+    if (groups.levels == inline_levels) {
+      size_t capacity = groups.capacity;
+      unsigned char *heap = static_cast<unsigned char *>(malloc_or_die(2 * capacity));
+      memcpy(heap, inline_levels, capacity);
+      groups.levels = heap;
+      groups.capacity = 2 * capacity;
+    } else {
+      groups.levels = static_cast<unsigned char *>(grow_bytes(groups.levels, &groups.capacity));
+    }
   }
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) >= stack_floor;
+  groups.levels[groups.depth++] = level;
 }
 
 bool word_remains() {
@@ -65,37 +66,8 @@ int group_lookahead() {
   }
 }
 
-} // namespace
-
-bool eval_expression() {
-  if (!word_remains())
-    report_missing_argument();
-  bool result = false;
-  for (;;) {
-    bool chain = true;
-    for (;;) {
-      // Every operand is evaluated, even once the chain is settled, so that
-      // its errors are reported.
-      bool primary = eval_primary();
-      chain = chain && primary;
-      if (word_remains() && word_is(words[cursor], "-a")) {
-        ++cursor;
-        continue;
-      }
-      break;
-    }
-    result = result || chain;
-    if (word_remains() && word_is(words[cursor], "-o")) {
-      ++cursor;
-      continue;
-    }
-    return result;
-  }
-}
-
-bool eval_primary() {
-  if (!word_remains())
-    report_missing_argument();
+// Leading "!" words; whether their number is odd.
+bool negations() {
   bool negated = false;
   while (word_is(words[cursor], "!")) {
     ++cursor;
@@ -103,33 +75,89 @@ bool eval_primary() {
       report_missing_argument();
     negated = !negated;
   }
+  return negated;
+}
 
-  bool value;
+// A primary that is not a group.
+bool eval_test_or_string() {
   const char *word = words[cursor];
   int left = word_count - cursor;
-  if (word_is(word, "(")) {
-    ++cursor;
-    if (!word_remains())
-      report_missing_argument();
-    if (!stack_has_room())
-      die_out_of_memory();
-    value = evaluate_by_count(group_lookahead());
-    if (!word_remains())
-      report_syntax_error("')' expected\n", nullptr);
-    if (!word_is(words[cursor], ")"))
-      report_syntax_error("')' expected, found %s\n", words[cursor]);
-    ++cursor;
-  } else if (left > 3 && word_is(word, "-l") && is_binary_operator(words[cursor + 2])) {
-    value = eval_binary(true);
-  } else if (left > 2 && is_binary_operator(words[cursor + 1])) {
-    value = eval_binary(false);
-  } else if (is_dash_word(word)) {
+  if (left > 3 && word_is(word, "-l") && is_binary_operator(words[cursor + 2]))
+    return eval_binary(true);
+  if (left > 2 && is_binary_operator(words[cursor + 1]))
+    return eval_binary(false);
+  if (is_dash_word(word)) {
     if (!is_unary_operator(word))
       report_syntax_error("%s: unary operator expected\n", word);
-    value = eval_unary();
-  } else {
-    value = word[0] != '\0';
-    ++cursor;
+    return eval_unary();
   }
-  return value != negated;
+  ++cursor;
+  return word[0] != '\0';
+}
+
+// The word after a group's inside must close it.
+void pass_closing_word() {
+  if (!word_remains())
+    report_syntax_error("')' expected\n");
+  if (!word_is(words[cursor], ")"))
+    report_syntax_error("')' expected, found %s\n", words[cursor]);
+  ++cursor;
+}
+
+} // namespace
+
+bool eval_expression() {
+  // Only this loop opens groups, and it never calls itself: every level
+  // of nesting is a level of `groups`.
+  groups.depth = 0;
+  bool result = false;
+  bool chain = true;
+  for (;;) {
+    // One primary. Every operand is evaluated, even once its chain is
+    // settled, so that its errors are reported.
+    if (!word_remains())
+      report_missing_argument();
+    bool negated = negations();
+    bool value;
+    if (word_is(words[cursor], "(")) {
+      ++cursor;
+      if (!word_remains())
+        report_missing_argument();
+      rule_result inside = select_by_count(group_lookahead());
+      if (inside.general) {
+        push_level((result ? OUTER_RESULT : 0) | (chain ? OUTER_CHAIN : 0) |
+                   (negated ? NEGATED : 0) | (inside.value ? INVERTED : 0));
+        result = false;
+        chain = true;
+        continue;
+      }
+      pass_closing_word();
+      value = inside.value != negated;
+    } else {
+      value = eval_test_or_string() != negated;
+    }
+
+    // Where the primary ends: the chains go on, or the expression ends and,
+    // inside a group, the group's value is the next primary's value.
+    for (;;) {
+      chain = chain && value;
+      if (word_remains() && word_is(words[cursor], "-a")) {
+        ++cursor;
+        break;
+      }
+      result = result || chain;
+      if (word_remains() && word_is(words[cursor], "-o")) {
+        ++cursor;
+        chain = true;
+        break;
+      }
+      if (groups.depth == 0)
+        return result;
+      unsigned char level = groups.levels[--groups.depth];
+      pass_closing_word();
+      value = (result != ((level & INVERTED) != 0)) != ((level & NEGATED) != 0);
+      result = (level & OUTER_RESULT) != 0;
+      chain = (level & OUTER_CHAIN) != 0;
+    }
+  }
 }

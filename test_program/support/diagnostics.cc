@@ -17,6 +17,18 @@ int one_message_per_line = 0;
 int failure_exit_status = 1;
 const char *stdout_file_name = nullptr;
 
+#ifdef KIT_FUZZ
+void (*end_process_hook)(int status) = nullptr;
+#endif
+
+void end_process(int status) {
+#ifdef KIT_FUZZ
+  if (end_process_hook != nullptr)
+    end_process_hook(status);
+#endif
+  exit(status);
+}
+
 namespace {
 
 const char *remembered_file_name = nullptr;
@@ -61,7 +73,7 @@ void finish_message(int status, int errnum, const char *format, va_list args) {
     return;
   if (in_exit_check)
     _exit(status);
-  exit(status);
+  end_process(status);
 }
 
 } // namespace

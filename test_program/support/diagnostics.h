@@ -11,6 +11,15 @@ extern int one_message_per_line;
 extern int failure_exit_status;
 extern const char *stdout_file_name;
 
+// Ends the process with status through the normal exit (at-exit routines
+// run). Every failure of the evaluator and of this library ends here.
+[[noreturn]] void end_process(int status);
+#ifdef KIT_FUZZ
+// Set by a fuzz harness that runs many evaluations in one process: called
+// instead of the exit, it must not return (it jumps back to the harness).
+extern void (*end_process_hook)(int status);
+#endif
+
 // "<program>: <message>[: <system text>]\n" on standard error after a flush
 // of standard output; ends the process with status unless it is 0.
 void report_error(int status, int errnum, const char *format, ...)

@@ -139,6 +139,17 @@ TEST(Grammar, ParenthesisedGroups) {
       {{"x", "-a", "("}, 2, "test: missing argument after `('"},
       {{"(", "(", "x", ")", "-a", "y", ")"}, 2, "test: missing argument after `)'"},
       {{"(", "x", "-a", "y", "-o", "z", "w", ")"}, 2, "test: ')' expected, found w\n"},
+      // Around a group read as a general expression, the outer "-o" and "-a"
+      // chains, the "!" before the "(" and the inversion of a four-word
+      // "!" inside all hold across it.
+      {{"x", "-o", "(", "", "-a", "y", "-o", "", ")"}, 0, ""},
+      {{"", "-a", "(", "x", "-o", "y", "-o", "z", ")"}, 1, ""},
+      {{"!", "(", "", "-o", "", "-o", "", ")"}, 0, ""},
+      {{"x", "-a", "(", "!", "", "-a", "y", ")"}, 0, ""},
+      {{"(", "(", "!", "(", "x", "-a", "", ")", "-o", "", ")", "-a", "y", ")", "-a", "z"}, 0, ""},
+      {{"(", "(", "x", "-a", "y", "-a", "z", ")", "-a", "(", "", "-o", "", "-o", "", ")", ")"},
+       1,
+       ""},
   });
 }
 

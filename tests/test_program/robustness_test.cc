@@ -1,9 +1,11 @@
 // Any byte string is a word: long words, control and high bytes, empty
-// words; the standard-output states at exit; an exhausted heap or stack.
+// words; the standard-output states at exit; deep nesting and an exhausted
+// heap under tight limits.
 #include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -203,60 +205,34 @@ TEST(StandardOutput, ClosedOrFullChangesNothing) {
   }
 }
 
-TEST(Exhaustion, DeepNestingEndsAsMemoryExhausted) {
-  // More groups than the stack holds levels: a diagnostic, not a crash; also
-  // under a small stack limit, of which the words (the system grants them
-  // 128 KiB however small the limit) may take most.
-  struct variant {
-    rlim_t stack_limit; // 0: as inherited
-    size_t groups, modest_depth;
-  };
-  for (const auto &v : {variant{0, 100000, 1000}, variant{160 << 10, 10000, 50}}) {
-    SCOPED_TRACE(testing::Message() << "stack limit " << v.stack_limit);
-    // qemu-user lays out the emulated program's stack itself, not as the
-    // system does under a stack limit; only the inherited limit means the same.
-    if (v.stack_limit != 0 && kit_test::emulated())
-      continue;
-    auto limited = [&v](std::vector<std::string> words) {
-      auto request = test_request(words);
-      if (v.stack_limit != 0)
-        request.in_child = [&v] {
-          struct rlimit rl = {v.stack_limit, v.stack_limit};
-          if (setrlimit(RLIMIT_STACK, &rl) != 0)
-            _exit(125);
-        };
-      return run_program(request);
-    };
-    std::vector<std::string> words(v.groups, "(");
-    words.push_back("x");
-    auto r = limited(words);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "test: memory exhausted\n");
-    // A modest depth is evaluated as usual.
-    words.assign(v.modest_depth, "(");
-    words.insert(words.end(), {"x", "-a", "y"});
-    words.insert(words.end(), v.modest_depth, ")");
-    r = limited(words);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-  }
-}
-
 namespace {
 
-// Runs the request under an address-space limit.
-kit_test::run_result run_limited(run_request request, rlim_t limit) {
+// Limits set in the child before exec; 0 leaves a limit as inherited. The
+// child's addresses are not randomised, so that how much of a small stack
+// the argument texts leave does not change from run to run.
+struct limits {
+  const char *name;
+  rlim_t stack;
+  rlim_t address_space;
+};
+
+kit_test::run_result run_limited(run_request request, limits l) {
   auto hook = request.in_child;
-  request.in_child = [hook, limit] {
+  request.in_child = [hook, l] {
     if (hook)
       hook();
-    struct rlimit rl = {limit, limit};
-    if (setrlimit(RLIMIT_AS, &rl) != 0)
+    struct rlimit stack = {l.stack, l.stack};
+    struct rlimit space = {l.address_space, l.address_space};
+    if ((l.stack != 0 && setrlimit(RLIMIT_STACK, &stack) != 0) ||
+        (l.address_space != 0 && setrlimit(RLIMIT_AS, &space) != 0))
       _exit(125);
+    personality(ADDR_NO_RANDOMIZE);
   };
   return run_program(request);
+}
+
+kit_test::run_result run_limited(run_request request, rlim_t address_space) {
+  return run_limited(std::move(request), limits{"", 0, address_space});
 }
 
 // The smallest address-space limit (in 32 KiB steps, plus a margin) under
@@ -271,7 +247,114 @@ rlim_t tight_limit(const run_request &fits, int status) {
   return 0;
 }
 
+// "x -a y" inside depth groups.
+std::vector<std::string> nested_words(size_t depth) {
+  std::vector<std::string> words(depth, "(");
+  words.insert(words.end(), {"x", "-a", "y"});
+  words.insert(words.end(), depth, ")");
+  return words;
+}
+
+// As many words of the same bytes with no nesting at all: an even number of
+// "!" before "xx", true.
+std::vector<std::string> flat_words(size_t depth) {
+  std::vector<std::string> words(2 * depth + 2, "!");
+  words.push_back("xx");
+  return words;
+}
+
+// What the words and their vector take of the new program's stack.
+size_t argument_bytes(const std::vector<std::string> &words) {
+  size_t n = sizeof(char *);
+  for (const auto &w : words)
+    n += w.size() + 1 + sizeof(char *);
+  return n;
+}
+
+// A small stack limit leaves the argument texts all the room the system
+// grants them, and an address-space limit stops the stack from growing long
+// before the stack limit would; neither may turn deep nesting into a crash.
+// Where the words alone are too many for any program to start (the system
+// refuses them, or fills the stack with them), the flat expression of the
+// same size shows it and the case says nothing.
+void expect_nesting_evaluated(const std::vector<limits> &rows) {
+  for (const auto &l : rows) {
+    SCOPED_TRACE(l.name);
+    // One group inside a chain reads its inside by the one-word rule.
+    auto r = run_limited(test_request({"x", "-a", "(", "y", ")"}), l);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (size_t depth : {1, 1000, 2000, 10000, 50000}) {
+      SCOPED_TRACE(testing::Message() << depth << " groups");
+      auto flat = run_limited(test_request(flat_words(depth)), l);
+      // Past a quarter of the stack limit the system may refuse the words
+      // or leave no room below them. The nested words take exactly as much.
+      bool must_start = l.stack == 0 || argument_bytes(flat_words(depth)) * 4 < l.stack;
+      // Too long a command line is refused by execve, in the child.
+      bool refused = flat.status == 127 && flat.err == "run_program: execve\n";
+      if ((flat.signal != 0 || refused) && !must_start)
+        continue;
+      EXPECT_EQ(flat.signal, 0);
+      EXPECT_EQ(flat.status, 0);
+      auto nested = run_limited(test_request(nested_words(depth)), l);
+      EXPECT_EQ(nested.signal, 0);
+      EXPECT_EQ(nested.status, 0);
+      EXPECT_EQ(nested.err, "");
+      EXPECT_EQ(nested.out, "");
+    }
+  }
+}
+
 } // namespace
+
+TEST(Exhaustion, NestingUnderStackLimits) {
+  expect_nesting_evaluated({
+      {"inherited limits", 0, 0},
+      {"stack 32 KiB", 32 << 10, 0},
+      {"stack 64 KiB", 64 << 10, 0},
+      {"stack 256 KiB", 256 << 10, 0},
+  });
+}
+
+TEST(Exhaustion, NestingUnderAddressSpaceLimits) {
+#ifdef KIT_SANITIZED_PROGRAMS
+  GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
+#endif
+  if (kit_test::emulated())
+    GTEST_SKIP() << kit_test::address_limit_binds_emulator;
+  expect_nesting_evaluated({
+      {"address space 2 MB", 0, 2000000},
+      {"address space 4 MB", 0, 4000000},
+      {"address space 8 MB", 0, 8000000},
+  });
+}
+
+TEST(Exhaustion, NestingUnderTheSmallestAddressSpace) {
+#ifdef KIT_SANITIZED_PROGRAMS
+  GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
+#endif
+  if (kit_test::emulated())
+    GTEST_SKIP() << kit_test::address_limit_binds_emulator;
+  // Just above the smallest limit at which the flat words run, the stack
+  // has no room to grow and the heap little: the nesting still fits, as a
+  // level costs one byte, less than its "(" word itself.
+  for (size_t depth : {2000, 10000, 60000}) {
+    SCOPED_TRACE(testing::Message() << depth << " groups");
+    rlim_t limit = tight_limit(test_request(flat_words(depth)), 0);
+    ASSERT_NE(limit, 0u);
+    auto r = run_limited(test_request(nested_words(depth)), limit);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+  }
+  std::vector<std::string> unclosed = nested_words(100000);
+  unclosed.pop_back();
+  expect_cases({
+      {nested_words(100000), 0, ""},
+      {unclosed, 2, "test: ')' expected\n"},
+  });
+}
 
 TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
 #ifdef KIT_SANITIZED_PROGRAMS
