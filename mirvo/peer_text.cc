@@ -261,20 +261,18 @@ int peer_alt_names_text(X509 *cert, char *out, size_t out_size, int *shown) {
   return total;
 }
 
-void peer_match_text(X509 *cert, const char *host, bool by_address, const char *peername, char *out,
+void peer_match_text(X509 *cert, const char *host, const char *peername, char *out,
                      size_t out_size) {
   char why[PEER_TEXT_SIZE];
   char shown_host[ELEMENT_SIZE];
   peer_text_field(shown_host, sizeof shown_host, "", reinterpret_cast<const unsigned char *>(host),
                   strlen(host), "");
+  // The host was checked as an address exactly when it is an address literal.
   unsigned char address[16];
-  size_t address_size = 0;
-  if (by_address) {
-    if (inet_pton(AF_INET, host, address) == 1)
-      address_size = 4;
-    else if (inet_pton(AF_INET6, host, address) == 1)
-      address_size = 16;
-  }
+  size_t address_size = inet_pton(AF_INET, host, address) == 1    ? 4
+                        : inet_pton(AF_INET6, host, address) == 1 ? 16
+                                                                  : 0;
+  bool by_address = address_size > 0;
   size_t peer_size = peername ? strlen(peername) : 0;
   GENERAL_NAMES *names = alt_names(cert, why, sizeof why);
   int total = names ? sk_GENERAL_NAME_num(names) : 0;

@@ -37,8 +37,8 @@ void peer_time_text(const asn1_string_st *time, char *out, size_t out_size);
 // text shows.
 int peer_alt_names_text(x509_st *cert, char *out, size_t out_size, int *shown);
 
-// Which of cert's names matched host: "IP:127.0.0.1 (name 2 of 3)" for an
-// address, the alternative name equal to peername (as the name check
-// reports it) for a name, or the subject's common name when none is.
-void peer_match_text(x509_st *cert, const char *host, bool by_address, const char *peername,
-                     char *out, size_t out_size);
+// Which of cert's names matched host: "IP:127.0.0.1 (name 2 of 3)" when host
+// is an address literal, else the alternative name equal to peername (as the
+// name check reports it), or the subject's common name when none is.
+void peer_match_text(x509_st *cert, const char *host, const char *peername, char *out,
+                     size_t out_size);

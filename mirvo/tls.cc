@@ -170,8 +170,7 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   // Server name indication is only for names.
   bool named;
   unsigned char v4[4];
-  s->by_address = url->ipv6_literal || inet_pton(AF_INET, url->host, v4) == 1;
-  if (s->by_address) {
+  if (url->ipv6_literal || inet_pton(AF_INET, url->host, v4) == 1) {
     named = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s->ssl), url->host) == 1;
   } else {
     named =
@@ -195,7 +194,6 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   s->ssl = nullptr;
   s->bio_method = nullptr;
   s->fd = fd;
-  s->by_address = false;
   s->failed = false;
   s->held = NET_OK;
   s->held_error[0] = 0;
@@ -257,8 +255,8 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
     return MIRVOE_PEER_VERIFY;
   } else {
     char matched[PEER_TEXT_SIZE];
-    peer_match_text(SSL_get0_peer_certificate(s->ssl), url->host, s->by_address,
-                    SSL_get0_peername(s->ssl), matched, sizeof matched);
+    peer_match_text(SSL_get0_peer_certificate(s->ssl), url->host, SSL_get0_peername(s->ssl),
+                    matched, sizeof matched);
     info(h, "Server certificate verified: trusted chain, matches %s\n", matched);
   }
   return MIRVOE_OK;

@@ -18,7 +18,6 @@ struct tls_session {
   ssl_st *ssl;
   bio_method_st *bio_method; // the write BIO's, which sends without SIGPIPE
   int fd;
-  bool by_address;      // the host is checked as an IP address, not a name
   bool failed;          // a fatal error: no close_notify may follow
   net_status held;      // an end met after bytes that were delivered first
   char held_error[160]; // its text

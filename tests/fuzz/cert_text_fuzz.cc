@@ -86,7 +86,7 @@ void check_match(X509 *cert, GENERAL_NAMES *names, const char *host) {
   if (v4 || inet_pton(AF_INET6, host, address) == 1) {
     if (X509_check_ip_asc(cert, host, 0) != 1)
       return;
-    peer_match_text(cert, host, true, nullptr, text, sizeof text);
+    peer_match_text(cert, host, nullptr, text, sizeof text);
     check_text(text);
     // An address matches only an alternative name: that one is named.
     int k = named_index(text, total);
@@ -103,7 +103,7 @@ void check_match(X509 *cert, GENERAL_NAMES *names, const char *host) {
     OPENSSL_free(peername);
     return;
   }
-  peer_match_text(cert, host, false, peername, text, sizeof text);
+  peer_match_text(cert, host, peername, text, sizeof text);
   check_text(text);
   bool any_dns = false;
   for (int i = 0; i < total; i++)
