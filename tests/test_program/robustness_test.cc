@@ -17,6 +17,22 @@ using evaluator_test::test_request;
 using kit_test::run_program;
 using kit_test::run_request;
 
+// Skips a test of the program under a small address-space limit where the
+// limit cannot be the program's alone: sanitized programs need more address
+// space to start, and under qemu-user it binds the emulator.
+#ifdef KIT_SANITIZED_PROGRAMS
+constexpr bool sanitized_programs = true;
+#else
+constexpr bool sanitized_programs = false;
+#endif
+#define SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD()                                                    \
+  do {                                                                                             \
+    if (sanitized_programs)                                                                        \
+      GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";         \
+    if (kit_test::emulated())                                                                      \
+      GTEST_SKIP() << kit_test::address_limit_binds_emulator;                                      \
+  } while (false)
+
 namespace {
 
 // The longest single argument the kernel passes (128 KiB with its NUL).
@@ -318,11 +334,7 @@ TEST(Exhaustion, NestingUnderStackLimits) {
 }
 
 TEST(Exhaustion, NestingUnderAddressSpaceLimits) {
-#ifdef KIT_SANITIZED_PROGRAMS
-  GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
-#endif
-  if (kit_test::emulated())
-    GTEST_SKIP() << kit_test::address_limit_binds_emulator;
+  SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
   expect_nesting_evaluated({
       {"address space 2 MB", 0, 2000000},
       {"address space 4 MB", 0, 4000000},
@@ -331,11 +343,7 @@ TEST(Exhaustion, NestingUnderAddressSpaceLimits) {
 }
 
 TEST(Exhaustion, NestingUnderTheSmallestAddressSpace) {
-#ifdef KIT_SANITIZED_PROGRAMS
-  GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
-#endif
-  if (kit_test::emulated())
-    GTEST_SKIP() << kit_test::address_limit_binds_emulator;
+  SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
   // Just above the smallest limit at which the flat words run, the stack
   // has no room to grow and the heap little: the nesting still fits, as a
   // level costs one byte, less than its "(" word itself.
@@ -357,14 +365,10 @@ TEST(Exhaustion, NestingUnderTheSmallestAddressSpace) {
 }
 
 TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
-#ifdef KIT_SANITIZED_PROGRAMS
-  GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
-#endif
+  SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
   // Each control byte quotes to four, so the rendering needs a 512 KiB
   // buffer that the limit leaves no room for. The same words without a
   // diagnostic show that the program itself fits.
-  if (kit_test::emulated())
-    GTEST_SKIP() << kit_test::address_limit_binds_emulator;
   std::string word(longest_word, '\x01');
   rlim_t limit = tight_limit(test_request({word, "=", "1"}), 1);
   ASSERT_NE(limit, 0u);
@@ -379,11 +383,7 @@ TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
 class GroupListExhaustion : public FileFixture {};
 
 TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
-#ifdef KIT_SANITIZED_PROGRAMS
-  GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";
-#endif
-  if (kit_test::emulated())
-    GTEST_SKIP() << kit_test::address_limit_binds_emulator;
+  SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root to set the supplementary groups and ids";
   long most = sysconf(_SC_NGROUPS_MAX);
