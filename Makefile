@@ -37,7 +37,7 @@ check:
 # The three configurations and a short fuzzing run, as CI does.
 check-all: check sanitize m32 fuzz
 
-# Every package of every tier.
+# Every package of every step.
 deps:
 	sh scripts/install-deps full
 
@@ -48,7 +48,7 @@ build:
 
 # clang-format and shellcheck over the tracked files; changes nothing.
 style:
-	sh scripts/install-deps full
+	sh scripts/install-deps style
 	sh scripts/check-style
 
 sanitize:
@@ -58,7 +58,7 @@ sanitize:
 	ctest --preset sanitize -j $(JOBS)
 
 m32:
-	sh scripts/install-deps full
+	sh scripts/install-deps m32
 	cmake --preset m32 $(CMAKE_ARGS)
 	cmake --build --preset m32 -j $(JOBS)
 	ctest --preset m32 -j $(JOBS)
@@ -68,7 +68,7 @@ CROSS_ARCHES = s390x aarch64 armhf
 cross: $(addprefix cross-,$(CROSS_ARCHES))
 
 $(addprefix cross-,$(CROSS_ARCHES)): cross-%:
-	sh scripts/install-deps full
+	sh scripts/install-deps cross
 	cmake --preset $@ $(CMAKE_ARGS)
 	cmake --build --preset $@ -j $(JOBS)
 	ctest --preset $@ -j $(JOBS)
@@ -78,7 +78,7 @@ $(addprefix cross-,$(CROSS_ARCHES)): cross-%:
 FUZZ_SECONDS ?= 20
 FUZZ_TIMEOUT ?= 10
 fuzz:
-	sh scripts/install-deps full
+	sh scripts/install-deps fuzz
 	cmake --preset fuzz $(CMAKE_ARGS)
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) sh tests/fuzz/run-all build-fuzz/bin $(FUZZ_SECONDS)
