@@ -90,6 +90,14 @@ static inline int64_t stream_offset(const unsigned char *p) {
   return input.dropped + (p - input.buffer);
 }
 
+// A literal body scanned from start failed at end: so does every body of
+// that quote scanned from between them. Returns the failure.
+static bool literal_fails(int kind, int64_t start, const unsigned char *end) {
+  proofs.literal_from[kind] = start;
+  proofs.literal_to[kind] = stream_offset(end);
+  return false;
+}
+
 // After "#": any bytes but a newline, then the newline.
 ROW_HELPER bool line_rest(const unsigned char *&tok, const unsigned char *&cur,
                           const unsigned char *&mar, const unsigned char *&lim) {
@@ -171,16 +179,11 @@ ROW_HELPER bool literal_rest(unsigned char quote, bool needs_unit, const unsigne
     }
     if (lim - p >= 2) {
       // A backslash before a newline is no escape unit, nor any other unit.
-      if (p[1] == '\n') {
-        proofs.literal_from[kind] = start;
-        proofs.literal_to[kind] = stream_offset(p);
-        return false;
-      }
+      if (p[1] == '\n')
+        return literal_fails(kind, start, p);
       p += 2;
     } else if (!refill_at(p, POSITIONS)) {
-      proofs.literal_from[kind] = start;
-      proofs.literal_to[kind] = stream_offset(lim);
-      return false;
+      return literal_fails(kind, start, lim);
     }
   }
 }
