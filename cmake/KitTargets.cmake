@@ -32,8 +32,14 @@ function(kit_program target)
     if(NOT IS_ABSOLUTE "${dir}")
       set(dir "\${CMAKE_INSTALL_PREFIX}/${dir}")
     endif()
-    install(CODE "file(RENAME \"\$ENV{DESTDIR}${dir}/${P_OUTPUT}\"
-                               \"\$ENV{DESTDIR}${dir}/${KIT_PROGRAM_PREFIX}${P_OUTPUT}\")"
+    # The install manifest names the file by its new name too, so that what
+    # a packager or an uninstall reads from it is what was installed; it
+    # holds the paths without DESTDIR.
+    install(CODE "set(kit_from \"${dir}/${P_OUTPUT}\")
+                  set(kit_to \"${dir}/${KIT_PROGRAM_PREFIX}${P_OUTPUT}\")
+                  file(RENAME \"\$ENV{DESTDIR}\${kit_from}\" \"\$ENV{DESTDIR}\${kit_to}\")
+                  list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES \"\${kit_from}\")
+                  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${kit_to}\")"
             ${args})
   endif()
   if(P_MAN)

@@ -20,7 +20,17 @@ if ! cmake -G Ninja -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKI
   >"$work/build.log" 2>&1 || ! cmake --build "$build" -j 4 >>"$work/build.log" 2>&1; then
   fail "the kit did not build with the packager's options: $(cat "$work/build.log")"
 fi
+# installed_files ROOT: every file and link under ROOT, sorted.
+installed_files() { find "$1" \( -type f -o -type l \) | sort; }
+# The manifest, which packagers and uninstalls read, names what is there,
+# renamed programs included; with DESTDIR it names the paths without it.
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+[ "$(sed "s|^|$stage|" "$build/install_manifest.txt" | sort)" = "$(installed_files "$stage")" ] ||
+  fail "the install manifest under DESTDIR is not what was installed"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+[ "$(sort "$build/install_manifest.txt")" = "$(installed_files "$prefix")" ] ||
+  fail "the install manifest is not what was installed: $(sort "$build/install_manifest.txt")"
 
 for p in test srcsplit platdefs debug optdemo; do
   need_file "$prefix/bin/halvo-$p" "$prefix/share/man/man1/halvo-$p.1"
