@@ -6,9 +6,9 @@
 // with the plain reference (test_reference.cc). File names are looked up in
 // a fixture folder made at start-up, whose entries the reference knows.
 //
-// While an input runs the working folder is the fixture; a crash inside
-// the evaluator leaves its artifact there unless -artifact_prefix says
-// where.
+// While an input runs the working folder is the fixture. A crash artifact
+// still lands in the folder the fuzzer was started in: without an
+// -artifact_prefix of the caller's, start-up adds one that names it.
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
@@ -161,9 +161,30 @@ void make_fixture() {
   require(fchdir(home_fd) == 0, "back from the fixture");
 }
 
+// libFuzzer reads its flags after LLVMFuzzerInitialize, which may change
+// them: a relative artifact prefix (the default is none) would be taken from
+// the fixture, where the crash happens, and go with it.
+void pin_artifact_prefix(int *argc, char ***argv) {
+  constexpr char flag[] = "-artifact_prefix=";
+  for (int i = 1; i < *argc; ++i)
+    if (strncmp((*argv)[i], flag, sizeof flag - 1) == 0)
+      return;
+  static std::string prefix;
+  static std::vector<char *> args;
+  char cwd[4096];
+  require(getcwd(cwd, sizeof cwd) != nullptr, "getcwd");
+  prefix = std::string(flag) + cwd + "/";
+  args.assign(*argv, *argv + *argc);
+  args.push_back(prefix.data());
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
+}
+
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  pin_artifact_prefix(argc, argv);
   // A fixed locale: quoting's printable test then does not depend on the
   // environment the fuzzer was started in.
   setenv("LC_ALL", "C", 1);
