@@ -242,7 +242,8 @@ void peer_time_text(const ASN1_TIME *time, char *out, size_t out_size) {
 }
 
 int peer_alt_names_text(X509 *cert, char *out, size_t out_size, int *shown) {
-  *shown = 0;
+  if (shown)
+    *shown = 0;
   GENERAL_NAMES *names = alt_names(cert, out, out_size);
   if (!names)
     return 0;
@@ -257,7 +258,8 @@ int peer_alt_names_text(X509 *cert, char *out, size_t out_size, int *shown) {
   }
   list_finish(&l, ", ", total, "none");
   GENERAL_NAMES_free(names);
-  *shown = l.shown;
+  if (shown)
+    *shown = l.shown;
   return total;
 }
 

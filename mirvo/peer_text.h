@@ -33,8 +33,8 @@ void peer_time_text(const asn1_string_st *time, char *out, size_t out_size);
 // The certificate's alternative names in its order, "DNS:a, IP:127.0.0.1",
 // commas and spaces inside names escaped; cut with ", ... and N more" when
 // they do not fit. Says so when there are none or they cannot be read.
-// Returns how many names the certificate holds; *shown, how many the
-// text shows.
+// Returns how many names the certificate holds; *shown (when shown is not
+// null), how many the text shows.
 int peer_alt_names_text(x509_st *cert, char *out, size_t out_size, int *shown);
 
 // Which of cert's names matched host: "IP:127.0.0.1 (name 2 of 3)" when host

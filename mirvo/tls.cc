@@ -76,8 +76,7 @@ void report_certificate(MIRVO *h, SSL *ssl) {
   peer_time_text(X509_get0_notBefore(cert), from, sizeof from);
   peer_time_text(X509_get0_notAfter(cert), until, sizeof until);
   info(h, "Server certificate valid from %s until %s\n", from, until);
-  int shown = 0;
-  peer_alt_names_text(cert, text, sizeof text, &shown);
+  peer_alt_names_text(cert, text, sizeof text, nullptr);
   info(h, "Server certificate names: %s\n", text);
 }
 
