@@ -3,7 +3,8 @@
 // without the filter, against the floor of copying: reading the input and
 // writing an output of the program's size, done the way cat does it. Then
 // the growth of the time from 256 KiB to 1 MiB of inputs made of one
-// opening repeated that nothing closes.
+// opening repeated that nothing closes, and the cost of one token on
+// inputs made to be predictable or not.
 //
 //   srcsplit_bench [--baseline program] [corpus-file]
 //
@@ -368,6 +369,56 @@ void shapes_growth(const std::string &program) {
   printf("goal: 1 MiB of each well under a second, growth at most about 5\n");
 }
 
+// What one token costs when nothing is left to guess and when nearly
+// everything is: a token's end depends on the work done for it, so the
+// first inputs show the serial cost of a token kind, and the random order
+// adds the cost of the mispredicted dispatch. Each row is timed against
+// srcsplit's own reads and writes of the same input and output.
+struct token_input {
+  const char *name;
+  std::string text;
+};
+
+std::vector<token_input> token_inputs() {
+  constexpr size_t size = 32u << 20;
+  std::vector<token_input> inputs = {
+      {"identifier, space, one pattern", repeated("abcdefg ", size)},
+      {"single punctuators, one pattern", repeated("(;,)", size)},
+      {"ten token kinds in random order", ""},
+  };
+  const char *const kinds[] = {"abcdefg", "x", "(", ")", ";", ",", "*", "\n", "foo_bar", "[0]"};
+  std::string &text = inputs.back().text;
+  uint32_t state = 12345;
+  while (text.size() < size) {
+    state = state * 1664525u + 1013904223u;
+    text += kinds[(state >> 16) % 10];
+    if ((state >> 8) & 1)
+      text += ' ';
+  }
+  return inputs;
+}
+
+void token_costs(const std::string &program) {
+  printf("\ncost per token (best of 5 rounds, output and reports to /dev/null; \"own\" is\n"
+         "srcsplit's own reads and writes of the same input and output):\n");
+  printf("%-34s %8s %9s %9s %12s\n", "input", "tokens", "seconds", "own s", "ns/token");
+  int index = 0;
+  for (const token_input &in : token_inputs()) {
+    char name[32];
+    snprintf(name, sizeof name, "tokens-%d", index++);
+    std::string path = write_work_file(name, in.text);
+    run_figures counted = run_once({program}, path, true);
+    subject s_own{{}, prescribed_shape(counted.out_bytes, 0), {}};
+    subject s_program{{program}, copy_shape(0), {}};
+    std::vector<subject *> subjects = {&s_own, &s_program};
+    time_in_rounds(5, subjects, path);
+    const double tokens = static_cast<double>(counted.out_lines);
+    printf("%-34s %8.0f %9.3f %9.3f %12.2f\n", in.name, tokens, s_program.best.seconds,
+           s_own.best.seconds, (s_program.best.seconds - s_own.best.seconds) * 1e9 / tokens);
+    unlink(path.c_str());
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -477,5 +528,6 @@ int main(int argc, char **argv) {
          "the read floor, peak RSS at most 1024 kB\n");
 
   shapes_growth(program);
+  token_costs(program);
   return same_output ? 0 : 1;
 }
