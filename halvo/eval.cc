@@ -1,6 +1,7 @@
 #include "eval.h"
 
 #include "reader.h"
+#include "walk.h"
 
 #include <cstring>
 
@@ -30,21 +31,32 @@ long list_length(const hl_object *list) {
 // Quasiquote without unquoting: the template is its own value, so an
 // unquote at the outermost level cannot be honoured and is refused.
 bool has_unquote(const hl_object *datum, int level) {
-  // The cdr chain is followed in the loop (a dotted unquote or a nested
-  // quasiquote changes the level of what follows); only cars recurse.
-  for (; datum->type == HL_PAIR; datum = datum->pair.cdr) {
-    const hl_object *head = datum->pair.car;
-    if (hl_symbol_is(head, "unquote") || hl_symbol_is(head, "unquote-splicing")) {
-      if (level == 1)
-        return true;
-      level--;
-    } else if (hl_symbol_is(head, "quasiquote")) {
-      level++;
-    } else if (head->type == HL_PAIR && has_unquote(head, level)) {
-      return true;
+  // A dotted unquote or a nested quasiquote changes the level of what
+  // follows it on the chain; a list entered starts at the level of its place.
+  size_t depth = 0;
+  for (;;) {
+    while (datum->type == HL_PAIR) {
+      const hl_object *head = datum->pair.car;
+      datum = datum->pair.cdr;
+      if (hl_symbol_is(head, "unquote") || hl_symbol_is(head, "unquote-splicing")) {
+        if (level == 1)
+          return true;
+        level--;
+      } else if (hl_symbol_is(head, "quasiquote")) {
+        level++;
+      } else if (head->type == HL_PAIR) {
+        hl_walk_stack[depth].rest = datum;
+        hl_walk_stack[depth].level = level;
+        depth++;
+        datum = head;
+      }
     }
+    if (depth == 0)
+      return false;
+    depth--;
+    datum = hl_walk_stack[depth].rest;
+    level = hl_walk_stack[depth].level;
   }
-  return false;
 }
 
 const hl_object *eval(const hl_object *form, bool toplevel);

@@ -1,5 +1,6 @@
 // The written representation of values, as Scheme's write shows them.
 #include "value.h"
+#include "walk.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -61,7 +62,7 @@ void put_string(sink *s, const hl_object *value) {
   put_char(s, '"');
 }
 
-void put_value(sink *s, const hl_object *value) {
+void put_atom(sink *s, const hl_object *value) {
   switch (value->type) {
   case HL_ERROR:
     put(s, "#<error>", 8);
@@ -87,23 +88,40 @@ void put_value(sink *s, const hl_object *value) {
   case HL_SYMBOL:
     put(s, value->text.bytes, value->text.length);
     break;
-  case HL_PAIR: {
-    // Along the cdr chain in a loop; only cars recurse, as deep as the
-    // reader allowed.
-    put_char(s, '(');
-    put_value(s, value->pair.car);
-    const hl_object *rest = value->pair.cdr;
-    for (; rest->type == HL_PAIR; rest = rest->pair.cdr) {
-      put_char(s, ' ');
-      put_value(s, rest->pair.car);
-    }
-    if (rest->type != HL_NIL) {
-      put(s, " . ", 3);
-      put_value(s, rest);
-    }
-    put_char(s, ')');
-    break;
+  case HL_PAIR:
+    break; // written by put_value
   }
+}
+
+void put_value(sink *s, const hl_object *value) {
+  // Every open list keeps the rest of its chain on the walk stack.
+  size_t depth = 0;
+  for (;;) {
+    if (value->type == HL_PAIR) {
+      put_char(s, '(');
+      hl_walk_stack[depth++].rest = value->pair.cdr;
+      value = value->pair.car;
+      continue;
+    }
+    put_atom(s, value);
+    // The value is written: the innermost open list goes on or closes.
+    for (;;) {
+      if (depth == 0)
+        return;
+      const hl_object *rest = hl_walk_stack[depth - 1].rest;
+      if (rest->type == HL_PAIR) {
+        put_char(s, ' ');
+        hl_walk_stack[depth - 1].rest = rest->pair.cdr;
+        value = rest->pair.car;
+        break;
+      }
+      if (rest->type != HL_NIL) {
+        put(s, " . ", 3);
+        put_atom(s, rest);
+      }
+      put_char(s, ')');
+      depth--;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "value.h"
 
+#include "walk.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -301,17 +303,36 @@ constexpr size_t rounded(size_t size) {
   return (size + 15) & ~static_cast<size_t>(15);
 }
 
-// Bytes a copy of VALUE takes. Lists are walked along the cdr chain; only
-// cars recurse, and the reader bounds their depth.
+// Bytes a copy of an atom takes: constants and symbols are shared.
+size_t atom_size(const hl_object *atom) {
+  if (atom->type == HL_INTEGER)
+    return rounded(sizeof(hl_object));
+  if (atom->type == HL_STRING)
+    return rounded(sizeof(hl_object)) + rounded(atom->text.length + 1);
+  return 0;
+}
+
+// Bytes a copy of VALUE takes.
 size_t copy_size(const hl_object *value) {
   size_t size = 0;
-  for (; value->type == HL_PAIR; value = value->pair.cdr)
-    size += rounded(sizeof(hl_object)) + copy_size(value->pair.car);
-  if (value->type == HL_INTEGER)
-    size += rounded(sizeof(hl_object));
-  else if (value->type == HL_STRING)
-    size += rounded(sizeof(hl_object)) + rounded(value->text.length + 1);
-  return size;
+  size_t depth = 0;
+  for (;;) {
+    while (value->type == HL_PAIR) {
+      size += rounded(sizeof(hl_object));
+      const hl_object *car = value->pair.car;
+      value = value->pair.cdr;
+      if (car->type == HL_PAIR) {
+        hl_walk_stack[depth++].rest = value;
+        value = car;
+      } else {
+        size += atom_size(car);
+      }
+    }
+    size += atom_size(value);
+    if (depth == 0)
+      return size;
+    value = hl_walk_stack[--depth].rest;
+  }
 }
 
 void *take(unsigned char **cursor, size_t size) {
@@ -332,24 +353,37 @@ const hl_object *copy_atom(const hl_object *value, unsigned char **cursor) {
   return o;
 }
 
+// The cells in the order of a walk along each chain, each cell before its car.
 const hl_object *copy_into(const hl_object *value, unsigned char **cursor) {
-  if (value->type != HL_PAIR)
-    return copy_atom(value, cursor);
-  const hl_object *head = nullptr;
-  hl_object *tail = nullptr;
-  for (; value->type == HL_PAIR; value = value->pair.cdr) {
-    hl_object *cell = static_cast<hl_object *>(take(cursor, sizeof *cell));
-    cell->type = HL_PAIR;
-    cell->pair.car = copy_into(value->pair.car, cursor);
-    cell->pair.cdr = &hl_nil;
-    if (tail == nullptr)
-      head = cell;
-    else
-      tail->pair.cdr = cell;
-    tail = cell;
+  const hl_object *copy = nullptr;
+  const hl_object **slot = &copy;
+  size_t depth = 0;
+  for (;;) {
+    while (value->type == HL_PAIR) {
+      hl_object *cell = static_cast<hl_object *>(take(cursor, sizeof *cell));
+      cell->type = HL_PAIR;
+      cell->pair.cdr = &hl_nil;
+      *slot = cell;
+      const hl_object *car = value->pair.car;
+      value = value->pair.cdr;
+      if (car->type == HL_PAIR) {
+        hl_walk_stack[depth].rest = value;
+        hl_walk_stack[depth].slot = &cell->pair.cdr;
+        depth++;
+        slot = &cell->pair.car;
+        value = car;
+      } else {
+        cell->pair.car = copy_atom(car, cursor);
+        slot = &cell->pair.cdr;
+      }
+    }
+    *slot = copy_atom(value, cursor);
+    if (depth == 0)
+      return copy;
+    depth--;
+    value = hl_walk_stack[depth].rest;
+    slot = hl_walk_stack[depth].slot;
   }
-  tail->pair.cdr = copy_atom(value, cursor);
-  return head;
 }
 
 } // namespace
@@ -359,19 +393,27 @@ namespace {
 // Counts one more (or one less) holder for every symbol in VALUE; a symbol
 // that loses its last holder is listed, to be released unless it is bound.
 void adjust_holders(const hl_object *value, bool take) {
-  for (;; value = value->pair.cdr) {
+  size_t depth = 0;
+  for (;;) {
     const hl_object *atom = value->type == HL_PAIR ? value->pair.car : value;
     if (atom->type == HL_PAIR) {
-      adjust_holders(atom, take);
-    } else if (atom->type == HL_SYMBOL) {
+      hl_walk_stack[depth++].rest = value->pair.cdr;
+      value = atom;
+      continue;
+    }
+    if (atom->type == HL_SYMBOL) {
       symbol *s = symbol_of(atom);
       if (take)
         s->holders++;
       else if (--s->holders == 0)
         list_unheld(s);
     }
-    if (value->type != HL_PAIR)
+    if (value->type == HL_PAIR)
+      value = value->pair.cdr;
+    else if (depth == 0)
       return;
+    else
+      value = hl_walk_stack[--depth].rest;
   }
 }
 

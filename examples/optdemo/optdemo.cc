@@ -186,7 +186,12 @@ int main(int argc, char **argv) {
     }
   }
   free(includes);
-  if (fflush(stdout) != 0)
+  // A write that failed while stdio emptied its buffer is known only by the
+  // stream's error indicator: the flush then finds nothing left to write.
+  bool flushed = fflush(stdout) == 0;
+  if (!flushed || ferror(stdout)) {
+    fputs("optdemo: write error\n", stderr);
     status = 2;
+  }
   return status;
 }

@@ -57,4 +57,26 @@ TEST(Optdemo, DefaultsAndErrors) {
   EXPECT_EQ(bad.err, "optdemo: line 1: unterminated list\n");
 }
 
+TEST(Optdemo, AFailedWriteIsNeverASuccess) {
+  // The long value is written straight from printf, whose failed write
+  // leaves nothing buffered for the last flush to fail on.
+  std::string long_value = "\"" + std::string(5000, 'a') + "\"";
+  struct {
+    kit_test::stdout_mode out;
+    std::vector<std::string> args;
+  } cases[] = {
+      {kit_test::stdout_mode::dev_full, {"-v"}},
+      {kit_test::stdout_mode::dev_full, {"-e", long_value}},
+      {kit_test::stdout_mode::dev_full, {"-o", std::string(100000, 'o'), "-e", long_value}},
+      {kit_test::stdout_mode::closed, {"-e", long_value}},
+  };
+  for (auto &c : cases) {
+    c.args.insert(c.args.begin(), "optdemo");
+    auto r = kit_test::run_program(
+        {.program = kit_test::program_path("optdemo"), .argv = c.args, .out = c.out});
+    EXPECT_EQ(r.status, 2) << c.args[1] << " " << c.args.size();
+    EXPECT_EQ(r.err, "optdemo: write error\n") << c.args[1] << " " << c.args.size();
+  }
+}
+
 } // namespace

@@ -24,6 +24,30 @@ char *quoted_written(hl_value value, size_t *length) {
   return text;
 }
 
+// Binds the quoted datum to a variable twice (the second binding releases
+// the first copy) and checks the copy against the datum.
+void check_bound_copy(const char *quoted, size_t length) {
+  static const char head[] = "(define fuzz-copy ";
+  size_t form_length = sizeof head - 1 + length + 1;
+  char *form = static_cast<char *>(malloc(form_length));
+  if (form == nullptr)
+    abort();
+  memcpy(form, head, sizeof head - 1);
+  memcpy(form + sizeof head - 1, quoted, length);
+  form[form_length - 1] = ')';
+  for (int round = 0; round < 2; round++) {
+    if (hl_is_error(hl_eval_mem(form, form_length)))
+      abort(); // a value that reads back cannot be bound
+    hl_value copy = hl_lookup("fuzz-copy");
+    size_t copy_length = 0;
+    char *written = quoted_written(copy, &copy_length);
+    if (copy_length != length || memcmp(written, quoted, length) != 0)
+      abort(); // the bound copy is another value
+    free(written);
+  }
+  free(form);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -42,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char *second = quoted_written(again, &again_length);
     if (again_length != length || memcmp(first, second, length) != 0)
       abort(); // read back, it is another value
+    // Bound to a variable, the value is copied out of the text's memory; the
+    // copy writes the same, and so does what it replaced once redefined.
+    check_bound_copy(first, length);
     free(first);
     free(second);
   }

@@ -3,6 +3,7 @@
 #include "halvo.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -239,6 +240,57 @@ TEST(Interpreter, NestingIsLimitedNotOverflowed) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_STREQ(hl_last_error(), "line 1: nesting deeper than 10000 levels");
   }
+}
+
+// Runs body on a thread whose stack is far smaller than the nesting the
+// reader accepts would take as one frame per level.
+void on_small_stack(void (*body)()) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 128 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void *arg) -> void * {
+                  reinterpret_cast<void (*)()>(arg)();
+                  return nullptr;
+                },
+                reinterpret_cast<void *>(body)),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// Hosts may run the interpreter on small stacks (threads, tight limits);
+// writing, copying, releasing and checking the deepest values the reader
+// accepts must not depend on the stack's size.
+TEST(Interpreter, DeepValuesNeedNoDeepStack) {
+  on_small_stack([] {
+    std::string deep = nested(HL_MAX_DEPTH - 1);
+    EXPECT_EQ(written(hl_eval_str(deep.c_str())).size(), 2u * (HL_MAX_DEPTH - 1));
+    std::string template_text = deep;
+    template_text[0] = '`';
+    EXPECT_EQ(written(hl_eval_str(template_text.c_str())).size(), 2u * (HL_MAX_DEPTH - 1));
+    std::string unquoted =
+        "`" + std::string(HL_MAX_DEPTH - 3, '(') + ",x" + std::string(HL_MAX_DEPTH - 3, ')');
+    EXPECT_TRUE(hl_is_error(hl_eval_str(unquoted.c_str())));
+    EXPECT_EQ(std::string(hl_last_error()).substr(0, 30), "unquote is not supported: (qua");
+    // Not a form: the message shows the start of the whole list.
+    std::string combination = nested(HL_MAX_DEPTH - 1).erase(0, 1).append("(x)");
+    EXPECT_TRUE(hl_is_error(hl_eval_str(combination.c_str())));
+    EXPECT_EQ(std::string(hl_last_error()).substr(0, 18), "unknown form: ((((");
+    // Bound, copied, bound again: the deep copy is made, read and released.
+    std::string define = "(define deep-value '(a " + std::string(HL_MAX_DEPTH - 3, '(') +
+                         "\"s\" . 1" + std::string(HL_MAX_DEPTH - 3, ')') + " b))";
+    ASSERT_FALSE(hl_is_error(hl_eval_str(define.c_str()))) << hl_last_error();
+    std::string value = written(hl_lookup("deep-value"));
+    EXPECT_EQ(value.size(), 13u + 2 * (HL_MAX_DEPTH - 3));
+    EXPECT_EQ(value.substr(0, 5), "(a ((");
+    EXPECT_EQ(value.substr(value.size() - 5), ")) b)");
+    EXPECT_NE(value.find("(\"s\" . 1)"), std::string::npos);
+    ASSERT_FALSE(hl_is_error(hl_eval_str("(define deep-value 0)")));
+    EXPECT_EQ(hl_integer(hl_lookup("deep-value")), 0);
+  });
 }
 
 TEST(Interpreter, LongFlatListsAndLongStrings) {
