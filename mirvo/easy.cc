@@ -46,10 +46,10 @@ struct connection {
   tls_session tls;
 };
 
-net_status conn_send_all(connection *c, const char *data, size_t size, int idle, char *error,
-                         size_t error_size) {
-  return c->secure ? tls_send_all(&c->tls, data, size, idle, error, error_size)
-                   : net_send_all(c->fd, data, size, idle, error, error_size);
+net_status conn_send_all(connection *c, const char *data, size_t size, int idle, size_t *sent,
+                         char *error, size_t error_size) {
+  return c->secure ? tls_send_all(&c->tls, data, size, idle, sent, error, error_size)
+                   : net_send_all(c->fd, data, size, idle, sent, error, error_size);
 }
 
 net_status conn_recv(connection *c, char *buffer, size_t size, int idle, size_t *received,
@@ -228,12 +228,17 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
     info(h, "Stopped: request too long\n");
     return MIRVOE_BAD_URL;
   }
-  report(h, MIRVOINFO_HEADER_OUT, request, request_size);
-  net_status sent = conn_send_all(&c, request, request_size, idle_ms(h), error, sizeof error);
-  if (sent != NET_OK) {
+  // Traced once sent, as far as it went: a request that met a closed
+  // connection was never sent.
+  size_t sent = 0;
+  net_status status =
+      conn_send_all(&c, request, request_size, idle_ms(h), &sent, error, sizeof error);
+  if (sent > 0)
+    report(h, MIRVOINFO_HEADER_OUT, request, sent);
+  if (status != NET_OK) {
     conn_close(&c);
     info(h, "Stopped: sending the request failed: %s\n", error);
-    return sent == NET_TIMEOUT ? MIRVOE_TIMEOUT : MIRVOE_SEND;
+    return status == NET_TIMEOUT ? MIRVOE_TIMEOUT : MIRVOE_SEND;
   }
 
   http_parser_init(p);

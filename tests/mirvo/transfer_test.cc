@@ -5,6 +5,7 @@
 #include <mirvo.h>
 #include <ostream>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 #include "loopback_server.h"
@@ -204,6 +205,37 @@ TEST(Transfer, BodyHandlerRefusalStops) {
   mirvo_easy_cleanup(h);
   server_join(&server);
   EXPECT_EQ(last_info(rec), "Stopped: the body could not be written\n");
+}
+
+// Records, and once connected shuts the client's own sending side: the
+// request then meets a broken pipe. userp is a recorder whose body field
+// holds the server's port.
+int record_then_shut(MIRVO *h, mirvo_infotype type, char *data, size_t size, void *userp) {
+  recorder *rec = static_cast<recorder *>(userp);
+  record(h, type, data, size, rec);
+  if (type == MIRVOINFO_TEXT && std::string(data, size).rfind("Connected to ", 0) == 0)
+    shutdown(client_socket_to(std::stoi(rec->body)), SHUT_WR);
+  return 0;
+}
+
+TEST(Transfer, RequestThatCouldNotBeSentIsNotTraced) {
+  loopback_server server;
+  ASSERT_TRUE(server_listen(&server));
+  server_start(&server, server_script{.close_unanswered = true});
+  recorder rec;
+  rec.body = std::to_string(server.port);
+  MIRVO *h = mirvo_easy_init();
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record_then_shut);
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, &rec);
+  mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
+  std::string url = "127.0.0.1:" + rec.body + "/";
+  mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
+  EXPECT_EQ(mirvo_easy_perform(h), MIRVOE_SEND);
+  mirvo_easy_cleanup(h);
+  server_join(&server);
+  EXPECT_EQ(last_info(rec), "Stopped: sending the request failed: Broken pipe\n");
+  EXPECT_EQ(server.request, "");
+  EXPECT_EQ(joined(rec, MIRVOINFO_HEADER_OUT), "");
 }
 
 TEST(Transfer, RefusedBeforeAnyTraffic) {
