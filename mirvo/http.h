@@ -38,6 +38,10 @@ struct http_event {
   size_t wire_size;
 };
 
+// The field the last head or trailer line belongs to, which a folded
+// continuation line (one that starts with white space) goes on.
+enum http_field { HTTP_F_NONE, HTTP_F_OTHER, HTTP_F_LENGTH, HTTP_F_CODING };
+
 // Where the parser is in the response.
 enum http_state {
   HTTP_S_STATUS,
@@ -63,6 +67,12 @@ struct http_parser {
   bool body_started;        // the final head has ended
   bool have_length;
   uint64_t length;
+  http_field field;
+  // Of the Content-Length field being read, its folds included: the digits
+  // so far, whether there were any, and whether white space ended them.
+  uint64_t field_length;
+  bool field_digits;
+  bool field_digits_ended;
   uint64_t remaining; // of the length-framed body or the current chunk
   uint64_t body_bytes;
   size_t head_bytes; // of every head line so far
