@@ -334,6 +334,14 @@ TEST(Url, FormsAndRefusals) {
       {"host/a b", URL_BAD, "", "", "", ""},
       {"host/a\r\nInjected: 1", URL_BAD, "", "", "", ""},
       {"[::1", URL_BAD, "", "", "", ""},
+      // Brackets hold an IPv6 address and nothing else: the resolver would
+      // take these as IPv4 addresses or fail on them.
+      {"[1]:80/", URL_BAD, "", "", "", ""},
+      {"[127.0.0.1]/", URL_BAD, "", "", "", ""},
+      {"[::1::2]/", URL_BAD, "", "", "", ""},
+      {"[...]/", URL_BAD, "", "", "", ""},
+      {"http://[::ffff:127.0.0.1]:8/", URL_OK, "::ffff:127.0.0.1", "8", "/",
+       "[::ffff:127.0.0.1]:8"},
   };
   for (const url_case &c : cases) {
     url_parts u;
