@@ -2,10 +2,13 @@
 // body handler gets, and every way a transfer stops.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <mirvo.h>
+#include <netinet/in.h>
 #include <ostream>
 #include <string>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include "loopback_server.h"
@@ -24,7 +27,8 @@ struct transfer_result {
   bool client_closed_first;
 };
 
-transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbose = true) {
+transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbose = true,
+                         long connect_ms = 2000) {
   transfer_result t;
   MIRVO *h = mirvo_easy_init();
   EXPECT_NE(h, nullptr);
@@ -34,7 +38,7 @@ transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbo
   mirvo_easy_setopt(h, MIRVOOPT_WRITEFUNCTION, keep_body);
   mirvo_easy_setopt(h, MIRVOOPT_WRITEDATA, &t.rec);
   mirvo_easy_setopt(h, MIRVOOPT_IDLE_TIMEOUT_MS, idle_ms);
-  mirvo_easy_setopt(h, MIRVOOPT_CONNECT_TIMEOUT_MS, 2000L);
+  mirvo_easy_setopt(h, MIRVOOPT_CONNECT_TIMEOUT_MS, connect_ms);
   mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
   t.code = mirvo_easy_perform(h);
   mirvo_easy_cleanup(h);
@@ -207,6 +211,37 @@ TEST(Transfer, BodyHandlerRefusalStops) {
   EXPECT_EQ(last_info(rec), "Stopped: the body could not be written\n");
 }
 
+TEST(Transfer, ConnectThatHangsEndsAtTheConnectTimeout) {
+  // A listener whose queue is full drops every further handshake, so the
+  // connect waits for an answer that never comes.
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), len), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 3; i++) {
+    fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    connect(fillers.back(), reinterpret_cast<sockaddr *>(&a), len);
+  }
+  usleep(100 * 1000);
+  std::string port = std::to_string(ntohs(a.sin_port));
+  transfer_result t = transfer("127.0.0.1:" + port + "/", 5000, true, 300);
+  for (int fd : fillers)
+    close(fd);
+  close(listener);
+  EXPECT_EQ(t.code, MIRVOE_TIMEOUT);
+  std::string text = joined(t.rec, MIRVOINFO_TEXT);
+  EXPECT_NE(text.find("Connection to 127.0.0.1 port " + port + " failed: timed out\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(last_info(t.rec), "Stopped: no connection to the server\n");
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_OUT), "");
+}
+
 // Records, and once connected shuts the client's own sending side: the
 // request then meets a broken pipe. userp is a recorder whose body field
 // holds the server's port.
@@ -258,6 +293,11 @@ TEST(Transfer, RefusedBeforeAnyTraffic) {
     EXPECT_EQ(last_info(t.rec), c.info) << c.url;
     EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_OUT), "") << c.url;
   }
+  // A name that cannot exist; the resolver's own words follow.
+  transfer_result t = transfer("http://nosuch.invalid/");
+  EXPECT_EQ(t.code, MIRVOE_RESOLVE);
+  EXPECT_EQ(last_info(t.rec).rfind("Stopped: could not resolve nosuch.invalid: ", 0), 0u)
+      << last_info(t.rec);
   MIRVO *h = mirvo_easy_init();
   recorder rec;
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record);
