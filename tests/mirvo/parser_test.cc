@@ -97,6 +97,19 @@ TEST_P(ParserAccepts, SameResultInAnyPieces) {
     joined += r.framing_seen;
     EXPECT_EQ(joined, c.response.substr(0, joined.size()));
   }
+  // A close anywhere before the end is a failure, never a short success.
+  // A body to the close has no end to miss, but its head has.
+  parse_result whole = parse(c.response, c.response.size(), c.close_at_end);
+  size_t end = whole.framing_seen.size();
+  for (const std::string &l : whole.head_lines)
+    end += l.size();
+  if (c.close_at_end)
+    end -= whole.framing_seen.size();
+  for (size_t cut = 0; cut < end; cut++) {
+    parse_result r = parse(c.response.substr(0, cut), 3, true);
+    EXPECT_FALSE(r.done) << "cut after " << cut << " bytes";
+    EXPECT_EQ(r.error, HTTP_ERR_PARTIAL) << "cut after " << cut << " bytes";
+  }
 }
 
 const std::string chunked_head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
@@ -122,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         ok_case{"Chunked",
                 chunked_head + "5;name=v\r\nhe\r\nl\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n",
                 false, 3, "he\r\nl world"},
+        // Leading zeros are not digits that could overflow.
+        ok_case{"ChunkSizesWithLeadingZeros",
+                chunked_head + std::string(40, '0') + "2\r\nab\r\n" + std::string(30, '0') +
+                    "\r\n\r\n",
+                false, 3, "ab"},
         ok_case{"ChunkedBareLf",
                 "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\nA\n0123456789\n0\n\n", false, 3,
                 "0123456789"},

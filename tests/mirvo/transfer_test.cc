@@ -86,6 +86,44 @@ TEST(Transfer, ChunkedBodyIsDecodedAndTracedAsReceived) {
   EXPECT_EQ(last_info(t.rec), "Transfer complete: HTTP status 200, 7 body bytes\n");
 }
 
+TEST(Transfer, OneByteAtATime) {
+  // Interim head, folded field, chunks with extensions and a trailer, each
+  // byte its own write: head lines still come whole, the data as received.
+  std::string head = "HTTP/1.1 103 Early Hints\r\nLink: </s>\r\n\r\n"
+                     "HTTP/1.1 200 OK\r\nX-Folded: a\r\n b\r\nTransfer-Encoding: chunked\r\n\r\n";
+  std::string chunks = "003;e=\"v\"\r\nabc\r\n1\r\nd\r\n0\r\nT: 1\r\n\r\n";
+  server_script script;
+  for (char c : head + chunks)
+    script.pieces.emplace_back(1, c);
+  script.pause_ms = 1;
+  script.hold_open = true;
+  transfer_result t = serve_and_transfer(script);
+  EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
+  EXPECT_EQ(t.rec.body, "abcd");
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_IN), head);
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_DATA_IN), chunks);
+  size_t lines = 0;
+  for (const block &b : t.rec.blocks)
+    if (b.type == MIRVOINFO_HEADER_IN) {
+      lines++;
+      EXPECT_EQ(b.bytes.find('\n'), b.bytes.size() - 1) << b.bytes;
+    }
+  EXPECT_EQ(lines, 8u);
+}
+
+TEST(Transfer, BytesPastTheLengthAreLeftOut) {
+  server_script script;
+  script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA"};
+  script.hold_open = true;
+  transfer_result t = serve_and_transfer(script);
+  EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
+  EXPECT_EQ(t.rec.body, "hello");
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_DATA_IN), "hello");
+  EXPECT_NE(joined(t.rec, MIRVOINFO_TEXT).find("Ignored 5 bytes after the end of the response\n"),
+            std::string::npos);
+  EXPECT_EQ(last_info(t.rec), "Transfer complete: HTTP status 200, 5 body bytes\n");
+}
+
 TEST(Transfer, InfoTextsSayWhatHappens) {
   server_script script;
   script.pieces = {"HTTP/1.1 204 No Content\r\n\r\n"};
