@@ -14,6 +14,7 @@
 #include "handle.h"
 #include "http.h"
 #include "net.h"
+#include "stdout_body.h"
 #include "tls.h"
 #include "url.h"
 
@@ -31,7 +32,7 @@ bool deliver_body(MIRVO *h, const char *data, size_t size) {
     return true;
   if (h->write)
     return h->write(const_cast<char *>(data), size, h->write_data) == size;
-  return fwrite(data, 1, size, stdout) == size;
+  return stdout_body_write(data, size);
 }
 
 int timeout_ms(long value) {
@@ -336,7 +337,7 @@ MIRVOcode mirvo_easy_perform(MIRVO *h) {
   free(buffer);
   free(p);
   // Body bytes still in the stream's buffer count as delivered only once out.
-  if (!h->write && fflush(stdout) != 0 && code == MIRVOE_OK) {
+  if (!h->write && !stdout_body_flush() && code == MIRVOE_OK) {
     info(h, "Stopped: the body could not be written\n");
     code = MIRVOE_WRITE;
   }
