@@ -76,6 +76,15 @@ MIRVOcode parser_failure(const http_parser *p) {
   }
 }
 
+// Before the reason a transfer stopped: the head line it stopped in, as far
+// as it came, so that the trace shows every byte received.
+void report_unfinished_head(MIRVO *h, const http_parser *p) {
+  const char *data;
+  size_t size = http_unfinished_head(p, &data);
+  if (size > 0)
+    report(h, MIRVOINFO_HEADER_IN, data, size);
+}
+
 // Reads and reports the response until it is complete or fails.
 MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
   char error[160];
@@ -85,10 +94,12 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
     net_status status = conn_recv(c, buffer, RECV_BUFFER_SIZE, idle, &n, error, sizeof error);
     http_event event;
     if (status == NET_TIMEOUT) {
+      report_unfinished_head(h, p);
       info(h, "Stopped: %s\n", error);
       return MIRVOE_TIMEOUT;
     }
     if (status == NET_FAILED) {
+      report_unfinished_head(h, p);
       info(h, "Stopped: receiving failed: %s\n", error);
       return MIRVOE_RECV;
     }
@@ -107,6 +118,7 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
              static_cast<unsigned long long>(p->body_bytes));
         return MIRVOE_OK;
       }
+      report_unfinished_head(h, p);
       info(h, "Stopped: %s\n", p->message);
       return parser_failure(p);
     }
@@ -148,6 +160,7 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
       report(h, MIRVOINFO_DATA_IN, traced, traced_size);
     if (finished) {
       if (result != MIRVOE_OK) {
+        report_unfinished_head(h, p);
         info(h, "Stopped: %s\n", p->message);
       } else {
         if (off < n)

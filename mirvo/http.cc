@@ -365,6 +365,11 @@ void http_parser_init(http_parser *p) {
   p->state = HTTP_S_STATUS;
 }
 
+size_t http_unfinished_head(const http_parser *p, const char **data) {
+  *data = p->line;
+  return p->body_started ? 0 : p->line_len;
+}
+
 bool http_ends_at_close(const http_parser *p) {
   return p->state == HTTP_S_BODY_CLOSE;
 }

@@ -93,5 +93,10 @@ size_t http_parse(http_parser *p, const char *data, size_t size, http_event *eve
 // HTTP_ERROR.
 void http_parse_close(http_parser *p, http_event *event);
 
+// The part of a head line taken when the response stopped inside it (cut,
+// stalled, or past the head's limit): its bytes in *data and their number,
+// 0 when the head is over or no line was begun.
+size_t http_unfinished_head(const http_parser *p, const char **data);
+
 // Whether the body runs to the close of the connection.
 bool http_ends_at_close(const http_parser *p);

@@ -240,6 +240,9 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
       {"garbled", server_script{.pieces = {"\x16\x03\x01 not http\r\n"}},
        "<= Recv header, 14 bytes (0xe)\n0000: ... not http\n"
        "== Info: Stopped: malformed status line\n"},
+      {"cut in the head", server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Le"}},
+       "<= Recv header, 10 bytes (0xa)\n0000: Content-Le\n"
+       "== Info: Stopped: connection closed inside the response head\n"},
       {"cut short", server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}},
        "<= Recv data, 3 bytes (0x3)\n0000: abc\n"
        "== Info: Stopped: connection closed before the end of the body\n"},

@@ -1,8 +1,8 @@
 // The transfer layer's response parser on arbitrary bytes, fed in pieces
 // whose size the first byte picks, then closed; the bytes it hands over for
-// the trace must be the bytes it took, and the framing chosen after each
-// head must be a reference's. Also the URL splitter on the same bytes as
-// text.
+// the trace must be the bytes it took, every byte taken must reach the
+// trace, and the framing chosen after each head must be a reference's.
+// Also the URL splitter on the same bytes as text.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   http_parser_init(&parser);
   std::vector<std::string> head; // the lines of the head being read, without line ends
-  size_t taken = 0, body = 0, wire = 0;
+  size_t taken = 0, body = 0, wire = 0, head_lines = 0;
   bool stopped = false;
   for (size_t at = 0; at < len && !stopped; at += piece) {
     size_t n = len - at < piece ? len - at : piece;
@@ -122,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           abort();
         body += ev.size;
       } else if (ev.kind == HTTP_HEAD_LINE) {
+        head_lines += ev.size;
         if (ev.size == 0 || ev.size > HTTP_HEAD_MAX || ev.data[ev.size - 1] != '\n')
           abort();
         std::string line(ev.data, ev.size - 1);
@@ -159,6 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     http_parse_close(&parser, &ev);
   }
   if (taken > len || body > wire || wire > taken || parser.head_bytes > HTTP_HEAD_MAX)
+    abort();
+  // Every byte taken reaches the trace: as a head line, as data after the
+  // head, or as the head line it stopped in.
+  const char *unfinished;
+  if (head_lines + wire + http_unfinished_head(&parser, &unfinished) != taken)
     abort();
 
   char *text = (char *)malloc(len + 1);

@@ -231,6 +231,33 @@ INSTANTIATE_TEST_SUITE_P(
                      MIRVOE_PARTIAL, "Stopped: connection closed before the end of the body\n"}),
     [](const testing::TestParamInfo<failure_case> &info) { return std::string(info.param.name); });
 
+TEST(Transfer, HeadLineItStoppedInIsTraced) {
+  // Cut, stalled, past the limit: the trace still shows every byte of the
+  // head that came, the unfinished line last.
+  std::string head = "HTTP/1.1 200 OK\r\nContent-Le";
+  std::string huge = "HTTP/1.1 200 OK\r\nX: " + std::string(100000, 'h');
+  const struct {
+    const char *name;
+    server_script script;
+    std::string traced;
+    const char *last_info;
+  } cases[] = {
+      {"cut", answer({head}), head, "Stopped: connection closed inside the response head\n"},
+      {"stalled", answer({head}, true), head, "Stopped: nothing received for 300 ms\n"},
+      {"interim then cut", answer({"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 2"}),
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 2",
+       "Stopped: connection closed inside the response head\n"},
+      {"too large", answer({huge}, true), huge.substr(0, 65536),
+       "Stopped: response head larger than 65536 bytes\n"},
+  };
+  for (const auto &c : cases) {
+    transfer_result t = serve_and_transfer(c.script, "/", 300);
+    EXPECT_NE(t.code, MIRVOE_OK) << c.name;
+    EXPECT_TRUE(joined(t.rec, MIRVOINFO_HEADER_IN) == c.traced) << c.name;
+    EXPECT_EQ(last_info(t.rec), c.last_info) << c.name;
+  }
+}
+
 TEST(Transfer, BodyHandlerRefusalStops) {
   loopback_server server;
   ASSERT_TRUE(server_listen(&server));
