@@ -14,6 +14,7 @@
 #include "handle.h"
 #include "http.h"
 #include "net.h"
+#include "stdout_body.h"
 #include "tls.h"
 #include "url.h"
 
@@ -31,7 +32,7 @@ bool deliver_body(MIRVO *h, const char *data, size_t size) {
     return true;
   if (h->write)
     return h->write(const_cast<char *>(data), size, h->write_data) == size;
-  return fwrite(data, 1, size, stdout) == size;
+  return stdout_body_write(data, size);
 }
 
 int timeout_ms(long value) {
@@ -46,10 +47,10 @@ struct connection {
   tls_session tls;
 };
 
-net_status conn_send_all(connection *c, const char *data, size_t size, int idle, char *error,
-                         size_t error_size) {
-  return c->secure ? tls_send_all(&c->tls, data, size, idle, error, error_size)
-                   : net_send_all(c->fd, data, size, idle, error, error_size);
+net_status conn_send_all(connection *c, const char *data, size_t size, int idle, size_t *sent,
+                         char *error, size_t error_size) {
+  return c->secure ? tls_send_all(&c->tls, data, size, idle, sent, error, error_size)
+                   : net_send_all(c->fd, data, size, idle, sent, error, error_size);
 }
 
 net_status conn_recv(connection *c, char *buffer, size_t size, int idle, size_t *received,
@@ -75,6 +76,15 @@ MIRVOcode parser_failure(const http_parser *p) {
   }
 }
 
+// Before the reason a transfer stopped: the head line it stopped in, as far
+// as it came, so that the trace shows every byte received.
+void report_unfinished_head(MIRVO *h, const http_parser *p) {
+  const char *data;
+  size_t size = http_unfinished_head(p, &data);
+  if (size > 0)
+    report(h, MIRVOINFO_HEADER_IN, data, size);
+}
+
 // Reads and reports the response until it is complete or fails.
 MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
   char error[160];
@@ -84,10 +94,12 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
     net_status status = conn_recv(c, buffer, RECV_BUFFER_SIZE, idle, &n, error, sizeof error);
     http_event event;
     if (status == NET_TIMEOUT) {
+      report_unfinished_head(h, p);
       info(h, "Stopped: %s\n", error);
       return MIRVOE_TIMEOUT;
     }
     if (status == NET_FAILED) {
+      report_unfinished_head(h, p);
       info(h, "Stopped: receiving failed: %s\n", error);
       return MIRVOE_RECV;
     }
@@ -106,6 +118,7 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
              static_cast<unsigned long long>(p->body_bytes));
         return MIRVOE_OK;
       }
+      report_unfinished_head(h, p);
       info(h, "Stopped: %s\n", p->message);
       return parser_failure(p);
     }
@@ -147,6 +160,7 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
       report(h, MIRVOINFO_DATA_IN, traced, traced_size);
     if (finished) {
       if (result != MIRVOE_OK) {
+        report_unfinished_head(h, p);
         info(h, "Stopped: %s\n", p->message);
       } else {
         if (off < n)
@@ -228,12 +242,17 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
     info(h, "Stopped: request too long\n");
     return MIRVOE_BAD_URL;
   }
-  report(h, MIRVOINFO_HEADER_OUT, request, request_size);
-  net_status sent = conn_send_all(&c, request, request_size, idle_ms(h), error, sizeof error);
-  if (sent != NET_OK) {
+  // Traced once sent, as far as it went: a request that met a closed
+  // connection was never sent.
+  size_t sent = 0;
+  net_status status =
+      conn_send_all(&c, request, request_size, idle_ms(h), &sent, error, sizeof error);
+  if (sent > 0)
+    report(h, MIRVOINFO_HEADER_OUT, request, sent);
+  if (status != NET_OK) {
     conn_close(&c);
     info(h, "Stopped: sending the request failed: %s\n", error);
-    return sent == NET_TIMEOUT ? MIRVOE_TIMEOUT : MIRVOE_SEND;
+    return status == NET_TIMEOUT ? MIRVOE_TIMEOUT : MIRVOE_SEND;
   }
 
   http_parser_init(p);
@@ -331,7 +350,7 @@ MIRVOcode mirvo_easy_perform(MIRVO *h) {
   free(buffer);
   free(p);
   // Body bytes still in the stream's buffer count as delivered only once out.
-  if (!h->write && fflush(stdout) != 0 && code == MIRVOE_OK) {
+  if (!h->write && !stdout_body_flush() && code == MIRVOE_OK) {
     info(h, "Stopped: the body could not be written\n");
     code = MIRVOE_WRITE;
   }

@@ -79,52 +79,104 @@ void trim(const unsigned char **begin, const unsigned char **end) {
     (*end)--;
 }
 
+bool is_white(unsigned char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Takes a piece of a Content-Length value, [value, end): digits, with
+// white space only around them. A fold stands for a space, so a field's
+// digits are complete once a line that held them ends.
+bool take_length_text(http_parser *p, const unsigned char *value, const unsigned char *end) {
+  for (const unsigned char *c = value; c < end; c++) {
+    if (is_white(*c)) {
+      p->field_digits_ended = p->field_digits;
+      continue;
+    }
+    uint64_t digit = static_cast<uint64_t>(*c - '0');
+    if (*c < '0' || *c > '9' || p->field_digits_ended ||
+        p->field_length > (UINT64_MAX - digit) / 10)
+      return false;
+    p->field_length = p->field_length * 10 + digit;
+    p->field_digits = true;
+  }
+  if (!p->field_digits)
+    return true;
+  p->field_digits_ended = true;
+  if (p->have_length && p->length != p->field_length)
+    return false;
+  p->have_length = true;
+  p->length = p->field_length;
+  return true;
+}
+
+// Takes a piece of a Transfer-Encoding value: a list of elements between
+// commas, with white space around them; an empty element names nothing.
+// Counting each line's elements apart gives the same verdict as joining
+// the folds first: a fold inside an element leaves no element "chunked".
+void take_coding_text(http_parser *p, const unsigned char *value, const unsigned char *end) {
+  for (const unsigned char *at = value; at <= end;) {
+    const unsigned char *comma =
+        static_cast<const unsigned char *>(memchr(at, ',', static_cast<size_t>(end - at)));
+    const unsigned char *element = at, *element_end = comma ? comma : end;
+    trim(&element, &element_end);
+    if (element_end - element == 7 &&
+        strncasecmp(reinterpret_cast<const char *>(element), "chunked", 7) == 0)
+      p->chunked_codings++;
+    else if (element != element_end)
+      p->other_coding = true;
+    if (!comma)
+      break;
+    at = comma + 1;
+  }
+}
+
+// The field before the line now read is over: a length must have come.
+bool end_field(http_parser *p) {
+  bool complete = p->field != HTTP_F_LENGTH || p->field_digits;
+  p->field = HTTP_F_NONE;
+  return complete;
+}
+
+// A head or trailer line that is not empty. A line that starts with white
+// space continues the field before it (an obsolete fold, which a recipient
+// still takes, as one space); with framing_headers the length and codings
+// are read from the fields, folds included.
 bool parse_header_line(http_parser *p, size_t n, bool framing_headers) {
   const unsigned char *s = reinterpret_cast<const unsigned char *>(p->line);
+  for (size_t i = 0; i < n; i++)
+    if (!is_text_char(s[i]))
+      return false;
+  if (is_white(s[0])) {
+    if (p->field == HTTP_F_NONE)
+      return false; // nothing to continue
+    if (p->field == HTTP_F_LENGTH)
+      return take_length_text(p, s, s + n);
+    if (p->field == HTTP_F_CODING)
+      take_coding_text(p, s, s + n);
+    return true;
+  }
+  if (!end_field(p))
+    return false;
   size_t name_len = 0;
   while (name_len < n && is_token_char(s[name_len]))
     name_len++;
   if (name_len == 0 || name_len == n || s[name_len] != ':')
     return false;
-  for (size_t i = name_len + 1; i < n; i++)
-    if (!is_text_char(s[i]))
-      return false;
+  p->field = HTTP_F_OTHER;
   if (!framing_headers)
     return true;
 
   const unsigned char *value = s + name_len + 1, *end = s + n;
-  trim(&value, &end);
   if (name_len == 14 && strncasecmp(reinterpret_cast<const char *>(s), "content-length", 14) == 0) {
-    if (value == end)
-      return false;
-    uint64_t length = 0;
-    for (const unsigned char *c = value; c < end; c++) {
-      if (*c < '0' || *c > '9' || length > (UINT64_MAX - 9) / 10)
-        return false;
-      length = length * 10 + static_cast<uint64_t>(*c - '0');
-    }
-    if (p->have_length && p->length != length)
-      return false;
-    p->have_length = true;
-    p->length = length;
-  } else if (name_len == 17 &&
-             strncasecmp(reinterpret_cast<const char *>(s), "transfer-encoding", 17) == 0) {
-    // A list: elements between commas, with white space around them; an
-    // empty element names nothing.
-    for (const unsigned char *at = value; at <= end;) {
-      const unsigned char *comma =
-          static_cast<const unsigned char *>(memchr(at, ',', static_cast<size_t>(end - at)));
-      const unsigned char *element = at, *element_end = comma ? comma : end;
-      trim(&element, &element_end);
-      if (element_end - element == 7 &&
-          strncasecmp(reinterpret_cast<const char *>(element), "chunked", 7) == 0)
-        p->chunked_codings++;
-      else if (element != element_end)
-        p->other_coding = true;
-      if (!comma)
-        break;
-      at = comma + 1;
-    }
+    p->field = HTTP_F_LENGTH;
+    p->field_length = 0;
+    p->field_digits = p->field_digits_ended = false;
+    return take_length_text(p, value, end);
+  }
+  if (name_len == 17 &&
+      strncasecmp(reinterpret_cast<const char *>(s), "transfer-encoding", 17) == 0) {
+    p->field = HTTP_F_CODING;
+    take_coding_text(p, value, end);
   }
   return true;
 }
@@ -191,7 +243,10 @@ size_t parse_head(http_parser *p, const char *data, size_t size, http_event *eve
     else
       p->state = HTTP_S_HEADER;
   } else if (n == 0) {
-    end_of_head(p, event);
+    if (end_field(p))
+      end_of_head(p, event);
+    else
+      fail(p, HTTP_ERR_MALFORMED, 0, "malformed header line");
   } else if (!parse_header_line(p, n, true)) {
     fail(p, HTTP_ERR_MALFORMED, 0, "malformed header line");
   }
@@ -308,6 +363,11 @@ size_t http_format_request(const url_parts *url, char *out, size_t out_size) {
 void http_parser_init(http_parser *p) {
   memset(p, 0, offsetof(http_parser, line));
   p->state = HTTP_S_STATUS;
+}
+
+size_t http_unfinished_head(const http_parser *p, const char **data) {
+  *data = p->line;
+  return p->body_started ? 0 : p->line_len;
 }
 
 bool http_ends_at_close(const http_parser *p) {

@@ -38,6 +38,10 @@ struct http_event {
   size_t wire_size;
 };
 
+// The field the last head or trailer line belongs to, which a folded
+// continuation line (one that starts with white space) goes on.
+enum http_field { HTTP_F_NONE, HTTP_F_OTHER, HTTP_F_LENGTH, HTTP_F_CODING };
+
 // Where the parser is in the response.
 enum http_state {
   HTTP_S_STATUS,
@@ -63,6 +67,12 @@ struct http_parser {
   bool body_started;        // the final head has ended
   bool have_length;
   uint64_t length;
+  http_field field;
+  // Of the Content-Length field being read, its folds included: the digits
+  // so far, whether there were any, and whether white space ended them.
+  uint64_t field_length;
+  bool field_digits;
+  bool field_digits_ended;
   uint64_t remaining; // of the length-framed body or the current chunk
   uint64_t body_bytes;
   size_t head_bytes; // of every head line so far
@@ -82,6 +92,11 @@ size_t http_parse(http_parser *p, const char *data, size_t size, http_event *eve
 // The peer closed the connection: HTTP_DONE when that ends the body, else
 // HTTP_ERROR.
 void http_parse_close(http_parser *p, http_event *event);
+
+// The part of a head line taken when the response stopped inside it (cut,
+// stalled, or past the head's limit): its bytes in *data and their number,
+// 0 when the head is over or no line was begun.
+size_t http_unfinished_head(const http_parser *p, const char **data);
 
 // Whether the body runs to the close of the connection.
 bool http_ends_at_close(const http_parser *p);

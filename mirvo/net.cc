@@ -109,11 +109,13 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
   return fd;
 }
 
-net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, char *error,
-                        size_t error_size) {
+net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size_t *sent,
+                        char *error, size_t error_size) {
+  *sent = 0;
   while (size > 0) {
     ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
     if (n > 0) {
+      *sent += static_cast<size_t>(n);
       data += n;
       size -= static_cast<size_t>(n);
       continue;

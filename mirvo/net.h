@@ -28,9 +28,10 @@ void net_address_text(const addrinfo *address, char *out, size_t out_size);
 int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
                 size_t error_size);
 
-// Sends all of data, waiting at most idle_ms for each step of progress.
-net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, char *error,
-                        size_t error_size);
+// Sends all of data, waiting at most idle_ms for each step of progress;
+// *sent says how much went, all of it or what went before a failure.
+net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size_t *sent,
+                        char *error, size_t error_size);
 
 // Receives up to size bytes, waiting at most idle_ms for the first. NET_OK
 // with *received > 0, NET_CLOSED on an orderly close, else an error.

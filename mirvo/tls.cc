@@ -261,15 +261,17 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   return MIRVOE_OK;
 }
 
-net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, char *error,
-                        size_t error_size) {
+net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, size_t *sent,
+                        char *error, size_t error_size) {
   int fd = s->fd;
   net_status status = NET_OK;
+  *sent = 0;
   ERR_clear_error();
   while (size > 0) {
     size_t written = 0;
     int rc = SSL_write_ex(s->ssl, data, size, &written);
     if (rc == 1) {
+      *sent += written;
       data += written;
       size -= written;
       continue;

@@ -28,8 +28,9 @@ struct tls_session {
 // either way tls_end must follow.
 MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url);
 
-net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, char *error,
-                        size_t error_size);
+// As net_send_all.
+net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, size_t *sent,
+                        char *error, size_t error_size);
 
 // As net_recv. NET_CLOSED only after the peer's close_notify; an end of the
 // stream without one is NET_CUT.

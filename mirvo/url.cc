@@ -1,5 +1,6 @@
 #include "url.h"
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -65,6 +66,10 @@ url_status parse_url(const char *url, url_parts *out) {
     return URL_BAD;
   memcpy(out->host, p, n);
   out->host[n] = 0;
+  // The resolver would take "[1]" or "[127.0.0.1]" for IPv4 addresses.
+  unsigned char v6[16];
+  if (out->ipv6_literal && inet_pton(AF_INET6, out->host, v6) != 1)
+    return URL_BAD;
   p += n;
   if (out->ipv6_literal)
     p++;

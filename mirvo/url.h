@@ -14,7 +14,8 @@ struct url_parts {
   bool secure; // https: TLS on the connection
 };
 
-// Accepts host[:port][/path] with no scheme, "http://" or "https://". Characters
+// Accepts host[:port][/path] with no scheme, "http://" or "https://"; a host
+// in brackets is an IPv6 address. Characters
 // that could break the request line (controls, space) are refused.
 url_status parse_url(const char *url, url_parts *out);
 

@@ -15,8 +15,9 @@ typedef struct mirvo_handle MIRVO;
 /* Tags of the debug callback's blocks. */
 typedef enum {
   MIRVOINFO_TEXT = 0,     /* informational text, NUL-terminated, ends in a newline */
-  MIRVOINFO_HEADER_IN,    /* one line of the response head, with its line end */
-  MIRVOINFO_HEADER_OUT,   /* the whole request head */
+  MIRVOINFO_HEADER_IN,    /* one line of the response head, with its line end; last, the
+                             part of a line the response stopped in */
+  MIRVOINFO_HEADER_OUT,   /* the request head once sent, as far as it went */
   MIRVOINFO_DATA_IN,      /* bytes after the head, as received (chunk framing included) */
   MIRVOINFO_DATA_OUT,     /* request body (never sent by a GET) */
   MIRVOINFO_SSL_DATA_IN,  /* one TLS message or record header received */

@@ -240,6 +240,9 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
       {"garbled", server_script{.pieces = {"\x16\x03\x01 not http\r\n"}},
        "<= Recv header, 14 bytes (0xe)\n0000: ... not http\n"
        "== Info: Stopped: malformed status line\n"},
+      {"cut in the head", server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Le"}},
+       "<= Recv header, 10 bytes (0xa)\n0000: Content-Le\n"
+       "== Info: Stopped: connection closed inside the response head\n"},
       {"cut short", server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}},
        "<= Recv data, 3 bytes (0x3)\n0000: abc\n"
        "== Info: Stopped: connection closed before the end of the body\n"},
@@ -275,6 +278,40 @@ TEST(Program, BodyThatCannotBeWrittenFails) {
   server_join(&server);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("== Info: Stopped: the body could not be written\n"), std::string::npos);
+}
+
+TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {
+  // As in "debug | head -c 0": SIGPIPE as a shell leaves it, and a pipe
+  // nobody reads. A body that stays in the stream's buffer fails at the
+  // flush, a longer one in the write.
+  for (size_t size : {static_cast<size_t>(2), static_cast<size_t>(200000)}) {
+    std::string body(size, 'b');
+    std::string response =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body;
+    loopback_server server;
+    ASSERT_TRUE(server_listen(&server));
+    server_start(&server, server_script{.pieces = {response}, .hold_open = true});
+    std::string program = kit_test::program_path("debug_at_url");
+    kit_test::run_result r =
+        kit_test::run_program({.program = program,
+                               .argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"},
+                               .in_child = [] {
+                                 int p[2];
+                                 if (pipe(p) == 0) {
+                                   dup2(p[1], 1);
+                                   close(p[0]);
+                                   close(p[1]);
+                                 }
+                               }});
+    server_join(&server);
+    EXPECT_EQ(r.signal, 0) << size;
+    EXPECT_EQ(r.status, 1) << size;
+    std::string last = "== Info: Stopped: the body could not be written\n";
+    ASSERT_GE(r.err.size(), last.size()) << size;
+    EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last) << size;
+    // What was received before the write failed is in the trace.
+    EXPECT_NE(r.err.find("<= Recv data, "), std::string::npos) << size;
+  }
 }
 
 TEST(Program, ClosedStandardStreamsStayOffTheConnection) {

@@ -1,8 +1,8 @@
 // The transfer layer's response parser on arbitrary bytes, fed in pieces
 // whose size the first byte picks, then closed; the bytes it hands over for
-// the trace must be the bytes it took, and the framing chosen after each
-// head must be a reference's. Also the URL splitter on the same bytes as
-// text.
+// the trace must be the bytes it took, every byte taken must reach the
+// trace, and the framing chosen after each head must be a reference's.
+// Also the URL splitter on the same bytes as text.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,8 +16,8 @@
 static http_parser parser;
 
 // A reference of the framing decision, written apart from the parser: from
-// the lines of one head (status line first, no empty line), the state that
-// the empty line ending it must lead to.
+// the lines of one head (status line first, folds joined, no empty line),
+// the state that the empty line ending it must lead to.
 static std::string lower(std::string s) {
   for (char &c : s)
     if (c >= 'A' && c <= 'Z')
@@ -30,15 +30,35 @@ static std::string without_ows(const std::string &s) {
   return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
+// A Content-Length value without its white space: digits that fit 64 bits.
+static bool valid_length(const std::string &value, unsigned __int128 *length) {
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  *length = 0;
+  for (char c : value) {
+    *length = *length * 10 + static_cast<unsigned>(c - '0');
+    if (*length > UINT64_MAX)
+      return false;
+  }
+  return true;
+}
+
 static http_state expected_after_head(const std::vector<std::string> &head) {
   int code = atoi(head[0].substr(9, 3).c_str());
   int chunked = 0;
   bool other = false, have_length = false;
   std::string length;
+  unsigned __int128 first_length = 0;
   for (size_t i = 1; i < head.size(); i++) {
     size_t colon = head[i].find(':');
     std::string name = lower(head[i].substr(0, colon)), value = head[i].substr(colon + 1);
     if (name == "content-length") {
+      // Every length must be one number, and all the same one, whatever
+      // the status.
+      unsigned __int128 n;
+      if (!valid_length(without_ows(value), &n) || (have_length && n != first_length))
+        return HTTP_S_FAILED;
+      first_length = n;
       have_length = true;
       length = without_ows(value);
     } else if (name == "transfer-encoding") {
@@ -81,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   http_parser_init(&parser);
   std::vector<std::string> head; // the lines of the head being read, without line ends
-  size_t taken = 0, body = 0, wire = 0;
+  size_t taken = 0, body = 0, wire = 0, head_lines = 0;
   bool stopped = false;
   for (size_t at = 0; at < len && !stopped; at += piece) {
     size_t n = len - at < piece ? len - at : piece;
@@ -102,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           abort();
         body += ev.size;
       } else if (ev.kind == HTTP_HEAD_LINE) {
+        head_lines += ev.size;
         if (ev.size == 0 || ev.size > HTTP_HEAD_MAX || ev.data[ev.size - 1] != '\n')
           abort();
         std::string line(ev.data, ev.size - 1);
@@ -112,7 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             abort();
           head.clear();
         } else if (parser.state != HTTP_S_FAILED) {
-          head.push_back(line); // a refused line decides nothing
+          // A refused line decides nothing; a fold is one space.
+          if (head.size() > 1 && !line.empty() && (line[0] == ' ' || line[0] == '\t'))
+            head.back() += " " + line;
+          else
+            head.push_back(line);
         }
       } else if (ev.kind == HTTP_DONE || ev.kind == HTTP_ERROR) {
         if (ev.kind == HTTP_DONE && used != 0)
@@ -135,6 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     http_parse_close(&parser, &ev);
   }
   if (taken > len || body > wire || wire > taken || parser.head_bytes > HTTP_HEAD_MAX)
+    abort();
+  // Every byte taken reaches the trace: as a head line, as data after the
+  // head, or as the head line it stopped in.
+  const char *unfinished;
+  if (head_lines + wire + http_unfinished_head(&parser, &unfinished) != taken)
     abort();
 
   char *text = (char *)malloc(len + 1);

@@ -114,3 +114,14 @@ int unused_port() {
   close(s.listen_fd);
   return port;
 }
+
+int client_socket_to(int port) {
+  for (int fd = 3; fd < 1024; fd++) {
+    sockaddr_storage a;
+    socklen_t len = sizeof a;
+    if (getpeername(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0 && a.ss_family == AF_INET &&
+        ntohs(reinterpret_cast<sockaddr_in *>(&a)->sin_port) == port)
+      return fd;
+  }
+  return -1;
+}

@@ -33,3 +33,7 @@ void server_join(loopback_server *server);
 
 // A loopback port where nothing listens (bound, then released).
 int unused_port();
+
+// This process's client socket whose peer is port on 127.0.0.1, or -1: for
+// a test that breaks the connection under the library.
+int client_socket_to(int port);

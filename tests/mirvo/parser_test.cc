@@ -97,6 +97,19 @@ TEST_P(ParserAccepts, SameResultInAnyPieces) {
     joined += r.framing_seen;
     EXPECT_EQ(joined, c.response.substr(0, joined.size()));
   }
+  // A close anywhere before the end is a failure, never a short success.
+  // A body to the close has no end to miss, but its head has.
+  parse_result whole = parse(c.response, c.response.size(), c.close_at_end);
+  size_t end = whole.framing_seen.size();
+  for (const std::string &l : whole.head_lines)
+    end += l.size();
+  if (c.close_at_end)
+    end -= whole.framing_seen.size();
+  for (size_t cut = 0; cut < end; cut++) {
+    parse_result r = parse(c.response.substr(0, cut), 3, true);
+    EXPECT_FALSE(r.done) << "cut after " << cut << " bytes";
+    EXPECT_EQ(r.error, HTTP_ERR_PARTIAL) << "cut after " << cut << " bytes";
+  }
 }
 
 const std::string chunked_head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
@@ -122,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         ok_case{"Chunked",
                 chunked_head + "5;name=v\r\nhe\r\nl\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n",
                 false, 3, "he\r\nl world"},
+        // Leading zeros are not digits that could overflow.
+        ok_case{"ChunkSizesWithLeadingZeros",
+                chunked_head + std::string(40, '0') + "2\r\nab\r\n" + std::string(30, '0') +
+                    "\r\n\r\n",
+                false, 3, "ab"},
         ok_case{"ChunkedBareLf",
                 "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\nA\n0123456789\n0\n\n", false, 3,
                 "0123456789"},
@@ -157,6 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early\r\nLink: x\r\n\r\n"
                 "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
                 false, 8, "ok"},
+        // Obsolete folds continue the field before them, framing fields too.
+        ok_case{"Folded", "HTTP/1.1 200 OK\r\nA: b\r\n  c\r\n\t\r\nContent-Length: 1\r\n\r\nx",
+                false, 6, "x"},
+        ok_case{"LengthInAFold",
+                "HTTP/1.1 200 OK\r\nContent-Length:\r\n \t 2\r\n \r\nContent-Length: 2\r\n\r\nab",
+                false, 6, "ab"},
+        ok_case{"ChunkedInAFold", list_head("") + " ,\r\n\tchunked ,\r\n" + chunked_abc, false, 6,
+                "abc"},
+        ok_case{"FoldedTrailer", chunked_head + "1\r\nz\r\n0\r\nT: 1\r\n 2\r\n\r\n", false, 3, "z"},
         ok_case{"HighBytesInValues", "HTTP/1.1 200 \xe9t\xe9\r\nX: \x80\xff\t!\r\n\r\n", true, 3,
                 ""}),
     [](const testing::TestParamInfo<ok_case> &info) { return std::string(info.param.name); });
@@ -201,8 +228,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "malformed header line"},
         bad_case{"SpaceBeforeColon", ok_head + "Name : v\r\n\r\n", HTTP_ERR_MALFORMED,
                  "malformed header line"},
-        bad_case{"Folded", ok_head + "A: b\r\n  c\r\n\r\n", HTTP_ERR_MALFORMED,
+        // A fold continues a field; there is none right after the status line.
+        bad_case{"FoldAfterStatusLine", ok_head + " A: b\r\n\r\n", HTTP_ERR_MALFORMED,
                  "malformed header line"},
+        bad_case{"LengthDigitsApartInAFold", ok_head + "Content-Length: 1\r\n 2\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "malformed header line"},
+        bad_case{"LengthEmptyWithAFold", ok_head + "Content-Length:\r\n \t\r\nX: 1\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "malformed header line"},
+        bad_case{"LengthInAFoldDiffers",
+                 ok_head + "Content-Length: 3\r\nContent-Length:\r\n 4\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"CodingInAFold", ok_head + "Transfer-Encoding: chunked\r\n\t, gzip\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "unsupported transfer coding (only chunked is decoded)"},
+        bad_case{"FoldSplitsChunked", ok_head + "Transfer-Encoding: chun\r\n ked\r\n\r\n",
+                 HTTP_ERR_MALFORMED, "unsupported transfer coding (only chunked is decoded)"},
+        bad_case{"ControlInAFold", ok_head + "A: b\r\n c\x01\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed header line"},
+        bad_case{"FoldBeforeTrailers", chunked_head + "0\r\n T: 1\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "malformed trailer line"},
         bad_case{"NulInValue", ok_head + std::string("A: b\0c\r\n\r\n", 10), HTTP_ERR_MALFORMED,
                  "malformed header line"},
         bad_case{"LoneCrInValue", ok_head + "A: b\rc\r\n\r\n", HTTP_ERR_MALFORMED,
@@ -309,6 +352,14 @@ TEST(Url, FormsAndRefusals) {
       {"host/a b", URL_BAD, "", "", "", ""},
       {"host/a\r\nInjected: 1", URL_BAD, "", "", "", ""},
       {"[::1", URL_BAD, "", "", "", ""},
+      // Brackets hold an IPv6 address and nothing else: the resolver would
+      // take these as IPv4 addresses or fail on them.
+      {"[1]:80/", URL_BAD, "", "", "", ""},
+      {"[127.0.0.1]/", URL_BAD, "", "", "", ""},
+      {"[::1::2]/", URL_BAD, "", "", "", ""},
+      {"[...]/", URL_BAD, "", "", "", ""},
+      {"http://[::ffff:127.0.0.1]:8/", URL_OK, "::ffff:127.0.0.1", "8", "/",
+       "[::ffff:127.0.0.1]:8"},
   };
   for (const url_case &c : cases) {
     url_parts u;

@@ -402,18 +402,6 @@ TEST_F(Tls, BodyToTheCloseEndsWithCloseNotify) {
   EXPECT_TRUE(seen);
 }
 
-// The client's socket to port on this process: the one whose peer it is.
-int socket_to(int port) {
-  for (int fd = 3; fd < 1024; fd++) {
-    sockaddr_storage a;
-    socklen_t len = sizeof a;
-    if (getpeername(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0 && a.ss_family == AF_INET &&
-        ntohs(reinterpret_cast<sockaddr_in *>(&a)->sin_port) == port)
-      return fd;
-  }
-  return -1;
-}
-
 struct closing_recorder {
   recorder rec;
   int port;
@@ -426,7 +414,7 @@ int record_then_close(MIRVO *h, mirvo_infotype type, char *data, size_t size, vo
   record(h, type, data, size, &c->rec);
   if (type == MIRVOINFO_TEXT &&
       std::string(data, size).rfind("Server certificate verified", 0) == 0)
-    shutdown(socket_to(c->port), SHUT_WR);
+    shutdown(client_socket_to(c->port), SHUT_WR);
   return 0;
 }
 
@@ -454,6 +442,8 @@ TEST_F(Tls, BrokenPipeFailsTheSendWithoutASignal) {
   EXPECT_EQ(code, MIRVOE_SEND) << infos(c.rec);
   EXPECT_EQ(last_info(c.rec), "Stopped: sending the request failed: Broken pipe\n");
   EXPECT_EQ(server.request, "");
+  // Nothing went, so the trace shows no request.
+  EXPECT_EQ(joined(c.rec, MIRVOINFO_HEADER_OUT), "");
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 // body handler gets, and every way a transfer stops.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <mirvo.h>
+#include <netinet/in.h>
 #include <ostream>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include "loopback_server.h"
@@ -23,7 +27,8 @@ struct transfer_result {
   bool client_closed_first;
 };
 
-transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbose = true) {
+transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbose = true,
+                         long connect_ms = 2000) {
   transfer_result t;
   MIRVO *h = mirvo_easy_init();
   EXPECT_NE(h, nullptr);
@@ -33,7 +38,7 @@ transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbo
   mirvo_easy_setopt(h, MIRVOOPT_WRITEFUNCTION, keep_body);
   mirvo_easy_setopt(h, MIRVOOPT_WRITEDATA, &t.rec);
   mirvo_easy_setopt(h, MIRVOOPT_IDLE_TIMEOUT_MS, idle_ms);
-  mirvo_easy_setopt(h, MIRVOOPT_CONNECT_TIMEOUT_MS, 2000L);
+  mirvo_easy_setopt(h, MIRVOOPT_CONNECT_TIMEOUT_MS, connect_ms);
   mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
   t.code = mirvo_easy_perform(h);
   mirvo_easy_cleanup(h);
@@ -79,6 +84,44 @@ TEST(Transfer, ChunkedBodyIsDecodedAndTracedAsReceived) {
   // The last chunk ended the transfer; the server was still holding on.
   EXPECT_TRUE(t.client_closed_first);
   EXPECT_EQ(last_info(t.rec), "Transfer complete: HTTP status 200, 7 body bytes\n");
+}
+
+TEST(Transfer, OneByteAtATime) {
+  // Interim head, folded field, chunks with extensions and a trailer, each
+  // byte its own write: head lines still come whole, the data as received.
+  std::string head = "HTTP/1.1 103 Early Hints\r\nLink: </s>\r\n\r\n"
+                     "HTTP/1.1 200 OK\r\nX-Folded: a\r\n b\r\nTransfer-Encoding: chunked\r\n\r\n";
+  std::string chunks = "003;e=\"v\"\r\nabc\r\n1\r\nd\r\n0\r\nT: 1\r\n\r\n";
+  server_script script;
+  for (char c : head + chunks)
+    script.pieces.emplace_back(1, c);
+  script.pause_ms = 1;
+  script.hold_open = true;
+  transfer_result t = serve_and_transfer(script);
+  EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
+  EXPECT_EQ(t.rec.body, "abcd");
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_IN), head);
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_DATA_IN), chunks);
+  size_t lines = 0;
+  for (const block &b : t.rec.blocks)
+    if (b.type == MIRVOINFO_HEADER_IN) {
+      lines++;
+      EXPECT_EQ(b.bytes.find('\n'), b.bytes.size() - 1) << b.bytes;
+    }
+  EXPECT_EQ(lines, 8u);
+}
+
+TEST(Transfer, BytesPastTheLengthAreLeftOut) {
+  server_script script;
+  script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA"};
+  script.hold_open = true;
+  transfer_result t = serve_and_transfer(script);
+  EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
+  EXPECT_EQ(t.rec.body, "hello");
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_DATA_IN), "hello");
+  EXPECT_NE(joined(t.rec, MIRVOINFO_TEXT).find("Ignored 5 bytes after the end of the response\n"),
+            std::string::npos);
+  EXPECT_EQ(last_info(t.rec), "Transfer complete: HTTP status 200, 5 body bytes\n");
 }
 
 TEST(Transfer, InfoTextsSayWhatHappens) {
@@ -188,6 +231,33 @@ INSTANTIATE_TEST_SUITE_P(
                      MIRVOE_PARTIAL, "Stopped: connection closed before the end of the body\n"}),
     [](const testing::TestParamInfo<failure_case> &info) { return std::string(info.param.name); });
 
+TEST(Transfer, HeadLineItStoppedInIsTraced) {
+  // Cut, stalled, past the limit: the trace still shows every byte of the
+  // head that came, the unfinished line last.
+  std::string head = "HTTP/1.1 200 OK\r\nContent-Le";
+  std::string huge = "HTTP/1.1 200 OK\r\nX: " + std::string(100000, 'h');
+  const struct {
+    const char *name;
+    server_script script;
+    std::string traced;
+    const char *last_info;
+  } cases[] = {
+      {"cut", answer({head}), head, "Stopped: connection closed inside the response head\n"},
+      {"stalled", answer({head}, true), head, "Stopped: nothing received for 300 ms\n"},
+      {"interim then cut", answer({"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 2"}),
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 2",
+       "Stopped: connection closed inside the response head\n"},
+      {"too large", answer({huge}, true), huge.substr(0, 65536),
+       "Stopped: response head larger than 65536 bytes\n"},
+  };
+  for (const auto &c : cases) {
+    transfer_result t = serve_and_transfer(c.script, "/", 300);
+    EXPECT_NE(t.code, MIRVOE_OK) << c.name;
+    EXPECT_TRUE(joined(t.rec, MIRVOINFO_HEADER_IN) == c.traced) << c.name;
+    EXPECT_EQ(last_info(t.rec), c.last_info) << c.name;
+  }
+}
+
 TEST(Transfer, BodyHandlerRefusalStops) {
   loopback_server server;
   ASSERT_TRUE(server_listen(&server));
@@ -204,6 +274,68 @@ TEST(Transfer, BodyHandlerRefusalStops) {
   mirvo_easy_cleanup(h);
   server_join(&server);
   EXPECT_EQ(last_info(rec), "Stopped: the body could not be written\n");
+}
+
+TEST(Transfer, ConnectThatHangsEndsAtTheConnectTimeout) {
+  // A listener whose queue is full drops every further handshake, so the
+  // connect waits for an answer that never comes.
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), len), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 3; i++) {
+    fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    connect(fillers.back(), reinterpret_cast<sockaddr *>(&a), len);
+  }
+  usleep(100 * 1000);
+  std::string port = std::to_string(ntohs(a.sin_port));
+  transfer_result t = transfer("127.0.0.1:" + port + "/", 5000, true, 300);
+  for (int fd : fillers)
+    close(fd);
+  close(listener);
+  EXPECT_EQ(t.code, MIRVOE_TIMEOUT);
+  std::string text = joined(t.rec, MIRVOINFO_TEXT);
+  EXPECT_NE(text.find("Connection to 127.0.0.1 port " + port + " failed: timed out\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(last_info(t.rec), "Stopped: no connection to the server\n");
+  EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_OUT), "");
+}
+
+// Records, and once connected shuts the client's own sending side: the
+// request then meets a broken pipe. userp is a recorder whose body field
+// holds the server's port.
+int record_then_shut(MIRVO *h, mirvo_infotype type, char *data, size_t size, void *userp) {
+  recorder *rec = static_cast<recorder *>(userp);
+  record(h, type, data, size, rec);
+  if (type == MIRVOINFO_TEXT && std::string(data, size).rfind("Connected to ", 0) == 0)
+    shutdown(client_socket_to(std::stoi(rec->body)), SHUT_WR);
+  return 0;
+}
+
+TEST(Transfer, RequestThatCouldNotBeSentIsNotTraced) {
+  loopback_server server;
+  ASSERT_TRUE(server_listen(&server));
+  server_start(&server, server_script{.close_unanswered = true});
+  recorder rec;
+  rec.body = std::to_string(server.port);
+  MIRVO *h = mirvo_easy_init();
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record_then_shut);
+  mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, &rec);
+  mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
+  std::string url = "127.0.0.1:" + rec.body + "/";
+  mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
+  EXPECT_EQ(mirvo_easy_perform(h), MIRVOE_SEND);
+  mirvo_easy_cleanup(h);
+  server_join(&server);
+  EXPECT_EQ(last_info(rec), "Stopped: sending the request failed: Broken pipe\n");
+  EXPECT_EQ(server.request, "");
+  EXPECT_EQ(joined(rec, MIRVOINFO_HEADER_OUT), "");
 }
 
 TEST(Transfer, RefusedBeforeAnyTraffic) {
@@ -226,6 +358,11 @@ TEST(Transfer, RefusedBeforeAnyTraffic) {
     EXPECT_EQ(last_info(t.rec), c.info) << c.url;
     EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_OUT), "") << c.url;
   }
+  // A name that cannot exist; the resolver's own words follow.
+  transfer_result t = transfer("http://nosuch.invalid/");
+  EXPECT_EQ(t.code, MIRVOE_RESOLVE);
+  EXPECT_EQ(last_info(t.rec).rfind("Stopped: could not resolve nosuch.invalid: ", 0), 0u)
+      << last_info(t.rec);
   MIRVO *h = mirvo_easy_init();
   recorder rec;
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record);
