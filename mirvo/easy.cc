@@ -35,10 +35,6 @@ bool deliver_body(MIRVO *h, const char *data, size_t size) {
   return stdout_body_write(data, size);
 }
 
-int timeout_ms(long value) {
-  return value <= 0 ? 1 : value > 86400000L ? 86400000 : static_cast<int>(value);
-}
-
 // The connection the request and response go over: the socket, and the
 // TLS session on it for https.
 struct connection {
@@ -173,9 +169,9 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
   }
 }
 
-// Tries each address in turn within one connect deadline.
-int connect_any(MIRVO *h, addrinfo *list, const char *port, MIRVOcode *code) {
-  int64_t deadline = net_now_ms() + timeout_ms(h->connect_timeout_ms);
+// Tries each address in turn within one connect deadline, which the TLS
+// handshake shares.
+int connect_any(MIRVO *h, addrinfo *list, const char *port, int64_t deadline, MIRVOcode *code) {
   char address[64], error[160];
   *code = MIRVOE_CONNECT;
   for (addrinfo *a = list; a; a = a->ai_next) {
@@ -222,13 +218,14 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
   }
   MIRVOcode code;
   connection c;
-  c.fd = connect_any(h, list, url.port, &code);
+  const int64_t connected_by = net_now_ms() + connect_ms(h);
+  c.fd = connect_any(h, list, url.port, connected_by, &code);
   c.secure = url.secure;
   freeaddrinfo(list);
   if (c.fd < 0)
     return code;
   if (c.secure) {
-    code = tls_start(h, &c.tls, c.fd, &url);
+    code = tls_start(h, &c.tls, c.fd, &url, connected_by);
     if (code != MIRVOE_OK) {
       conn_close(&c);
       return code;

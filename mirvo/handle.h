@@ -24,5 +24,7 @@ void report(MIRVO *h, mirvo_infotype type, const char *data, size_t size);
 // One informational text, always NUL-terminated and ending in a newline.
 __attribute__((format(printf, 2, 3))) void info(MIRVO *h, const char *format, ...);
 
-// The idle timeout as poll takes it: at least 1 ms, at most a day.
+// The idle and connect timeouts as poll takes them: at least 1 ms, at most
+// a day.
 int idle_ms(const MIRVO *h);
+int connect_ms(const MIRVO *h);

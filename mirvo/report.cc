@@ -28,7 +28,18 @@ void info(MIRVO *h, const char *format, ...) {
   h->debug(h, MIRVOINFO_TEXT, text, len, h->debug_data);
 }
 
-int idle_ms(const MIRVO *h) {
-  long value = h->idle_timeout_ms;
+namespace {
+
+int as_poll_ms(long value) {
   return value <= 0 ? 1 : value > 86400000L ? 86400000 : static_cast<int>(value);
+}
+
+} // namespace
+
+int idle_ms(const MIRVO *h) {
+  return as_poll_ms(h->idle_timeout_ms);
+}
+
+int connect_ms(const MIRVO *h) {
+  return as_poll_ms(h->connect_timeout_ms);
 }

@@ -188,7 +188,7 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
 
 } // namespace
 
-MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
+MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url, int64_t deadline) {
   s->ctx = nullptr;
   s->ssl = nullptr;
   s->bio_method = nullptr;
@@ -204,13 +204,25 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
     info(h, "Server certificate verification is turned off: any server is accepted\n");
   info(h, "TLS handshake with %s\n", url->host);
 
+  // Each wait is the idle timeout, or what is left of the connect phase
+  // when that is shorter.
   int idle = idle_ms(h);
   int rc, result = 0, wait = 1;
-  while ((rc = SSL_connect(s->ssl)) != 1 &&
-         (wait = wait_as_asked(s->ssl, fd, rc, idle, &result)) > 0) {
+  bool out_of_time = false;
+  while ((rc = SSL_connect(s->ssl)) != 1) {
+    int64_t left = deadline - net_now_ms();
+    out_of_time = left <= idle;
+    int limit = out_of_time ? static_cast<int>(left > 0 ? left : 0) : idle;
+    if ((wait = wait_as_asked(s->ssl, fd, rc, limit, &result)) <= 0)
+      break;
   }
   if (rc != 1) {
     long verdict = SSL_get_verify_result(s->ssl);
+    if (wait == 0 && out_of_time) {
+      info(h, "Stopped: TLS handshake not done within the connect timeout of %d ms\n",
+           connect_ms(h));
+      return MIRVOE_TIMEOUT;
+    }
     if (wait == 0) {
       info(h, "Stopped: TLS handshake: nothing received for %d ms\n", idle);
       return MIRVOE_TIMEOUT;

@@ -24,9 +24,11 @@ struct tls_session {
 };
 
 // Runs the handshake on fd for url's host with h's options, reporting
-// through h. MIRVOE_OK, or the failure with its info text already given;
-// either way tls_end must follow.
-MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url);
+// through h, done by deadline (net_now_ms's clock): it belongs to the
+// connect phase, and a peer that sends a byte now and then would otherwise
+// hold it open for ever. MIRVOE_OK, or the failure with its info text
+// already given; either way tls_end must follow.
+MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url, int64_t deadline);
 
 // As net_send_all.
 net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, size_t *sent,

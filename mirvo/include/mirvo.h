@@ -53,7 +53,7 @@ typedef enum {
   MIRVOOPT_DEBUGDATA,          /* void *: handed back as userp */
   MIRVOOPT_WRITEFUNCTION,      /* mirvo_write_callback; null writes the body to stdout */
   MIRVOOPT_WRITEDATA,          /* void *: handed back to the write callback */
-  MIRVOOPT_CONNECT_TIMEOUT_MS, /* long: whole connect phase, default 10000 */
+  MIRVOOPT_CONNECT_TIMEOUT_MS, /* long: connect and TLS handshake, default 10000 */
   MIRVOOPT_IDLE_TIMEOUT_MS,    /* long: longest wait for the peer, default 30000 */
   MIRVOOPT_CAINFO,             /* const char *: PEM file of the only CAs trusted; null: the
                                   default store (SSL_CERT_FILE, SSL_CERT_DIR or the system's) */

@@ -104,12 +104,21 @@ void serve(tls_server *server, tls_script script) {
   timeval limit = {wait_limit_ms / 1000, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  if (script.plain_http || script.stall_handshake || script.close_in_handshake) {
+  if (script.plain_http || script.stall_handshake || script.close_in_handshake ||
+      script.trickle_handshake) {
     char buf[4096];
     pollfd q = {fd, POLLIN, 0};
     if (poll(&q, 1, wait_limit_ms) > 0 && recv(fd, buf, sizeof buf, 0) > 0) {
       if (script.plain_http)
         send_raw(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+      // The head of a 16 KiB handshake record, then its body a byte every
+      // 20 ms, for two seconds at most: never a pause the client could call
+      // a stall, never a record it could finish.
+      if (script.trickle_handshake) {
+        send_raw(fd, std::string("\x16\x03\x03\x40\x00", 5));
+        for (int i = 0; i < 100 && send(fd, "\x02", 1, MSG_NOSIGNAL) == 1; ++i)
+          poll(nullptr, 0, 20);
+      }
       // A stalled server holds on until the client gives up.
       if (script.stall_handshake)
         while (poll(&q, 1, wait_limit_ms) > 0 && recv(fd, buf, sizeof buf, 0) > 0) {

@@ -15,6 +15,7 @@ struct tls_script {
   bool plain_http = false;         // answer the client's hello with plain HTTP
   bool stall_handshake = false;    // read the client's hello, answer nothing
   bool close_in_handshake = false; // read the client's hello, then close
+  bool trickle_handshake = false;  // after the client's hello, a long record a byte at a time
   bool refuse_alpn = false;        // end the handshake with a fatal alert
   bool tls12_only = false;         // offer nothing newer than TLS 1.2
   std::string raw_after_request;   // written on the socket, outside TLS, after the request

@@ -35,6 +35,7 @@ struct options {
   bool no_ca_option = false;
   bool verify = true;
   long idle_ms = 5000;
+  long connect_ms = 10000;
 };
 
 class Tls : public testing::Test {
@@ -64,6 +65,7 @@ protected:
     mirvo_easy_setopt(h, MIRVOOPT_WRITEFUNCTION, keep_body);
     mirvo_easy_setopt(h, MIRVOOPT_WRITEDATA, &t.rec);
     mirvo_easy_setopt(h, MIRVOOPT_IDLE_TIMEOUT_MS, o.idle_ms);
+    mirvo_easy_setopt(h, MIRVOOPT_CONNECT_TIMEOUT_MS, o.connect_ms);
     if (!o.no_ca_option)
       mirvo_easy_setopt(h, MIRVOOPT_CAINFO, o.ca ? o.ca : pki->ca.c_str());
     if (!o.verify)
@@ -388,6 +390,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "Stopped: the connection ended without a TLS close_notify; the body may be cut "
                   "short\n"}),
     [](const testing::TestParamInfo<peer_case> &info) { return std::string(info.param.name); });
+
+// A peer that keeps the handshake alive with a byte now and then never
+// lets the idle timeout fire; the connect timeout covers the handshake.
+TEST_F(Tls, HandshakeEndsWithTheConnectPhase) {
+  options o;
+  o.idle_ms = 1000;
+  o.connect_ms = 400;
+  tls_result t = run(tls_script{.trickle_handshake = true}, o);
+  EXPECT_EQ(t.code, MIRVOE_TIMEOUT) << infos(t.rec);
+  EXPECT_EQ(last_info(t.rec),
+            "Stopped: TLS handshake not done within the connect timeout of 400 ms\n");
+  EXPECT_TRUE(t.request.empty());
+}
 
 TEST_F(Tls, BodyToTheCloseEndsWithCloseNotify) {
   tls_result t = run(answer({to_close_head, "hello ", "world"}));
