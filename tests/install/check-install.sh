@@ -3,12 +3,12 @@
 # argbridge library, no stand-in layer and no example. A host is then built
 # against argbridge and an interpreter installed under a prefix of its own
 # (the stand-ins' component), with pkg-config and with the CMake packages.
-# usage: check-install.sh BUILD_DIR TESTS_DIR C_COMPILER "C_FLAGS" LINK [EMULATOR...]
+# usage: check-install.sh SOURCE_DIR BUILD_DIR TESTS_DIR C_COMPILER "C_FLAGS" LINK [EMULATOR...]
 # LINK is how the build links its programs (dynamic, static-pie or static);
 # a cross build names the emulator that runs the target's programs.
 set -eu
-build=$1 here=$2 cc=$3 cflags=$4 link=$5
-shift 5
+source_dir=$1 build=$2 here=$3 cc=$4 cflags=$5 link=$6
+shift 6
 # shellcheck source=tests/install/install_checks.sh
 . "$here/install_checks.sh"
 work=$(mktemp -d)
@@ -34,6 +34,8 @@ got=$(link_kind "$programs/test")
 need_file "$interp/include/halvo.h" "$interp/include/mirvo.h" \
   "$interp/share/doc/halvo/LICENSE" "$interp/share/doc/mirvo/LICENSE"
 absent "$interp" 'argbridge*' test
+
+no_build_paths "$work" "$source_dir" "$build"
 
 version=$(PKG_CONFIG_PATH=$(dirname "$(find "$kit" -name argbridge.pc)") pkg-config --modversion argbridge)
 # shellcheck disable=SC2046
