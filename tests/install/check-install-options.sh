@@ -54,8 +54,16 @@ done
 absent "$prefix" test test.1 libexec
 head -n 1 "$prefix/share/man/man1/halvo-test.1" | grep -q '^\.TH HALVO-TEST 1 ' ||
   fail "halvo-test.1 is not titled for its name: $(head -n 1 "$prefix/share/man/man1/halvo-test.1")"
-grep -q '^halvo-test \\- ' "$prefix/share/man/man1/halvo-test.1" ||
+grep -q '^halvo\\-test \\- ' "$prefix/share/man/man1/halvo-test.1" ||
   fail "the NAME line of halvo-test.1 does not name halvo-test"
+# A renamed page shows the command by its installed name: in the synopsis,
+# the text and the examples, never by the name of the system's command.
+for p in test srcsplit platdefs debug optdemo; do
+  page=$prefix/share/man/man1/halvo-$p.1
+  old=$(grep -En "^(\.B )?$p( |\$)|\| $p\$" "$page") && fail "halvo-$p.1 shows $p: $old"
+  groff -man -Tascii -P-cbou "$page" | grep -A 1 '^SYNOPSIS' | grep -q "^ *halvo-$p\b" ||
+    fail "the synopsis of halvo-$p.1 does not show halvo-$p"
+done
 need_file "$prefix/include/halvo.h" "$prefix/include/mirvo.h" "$prefix/share/man/man3/hl_eval_str.3" \
   "$prefix/share/man/man3/mirvo_easy_init.3" "$prefix/share/doc/optdemo/LICENSE"
 "$prefix/bin/halvo-test" 1 -eq 1 || fail "the installed halvo-test does not run"
