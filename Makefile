@@ -10,11 +10,12 @@ CMAKE_ARGS ?=
 	cross-armhf clean
 
 # build/ is the default preset's folder, or a by-hand build's of any
-# generator (cmake -S . -B build), which is then reused as it is.
+# generator (cmake -S . -B build), which is then reused as it is. The
+# recipes that use it are silent and show the one cmake command it runs.
 configure_build = if [ -f build/CMakeCache.txt ] && \
 	  ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build/CMakeCache.txt; then \
-	  cmake -S . -B build $(1) $(CMAKE_ARGS); \
-	else cmake --preset default $(1) $(CMAKE_ARGS); fi
+	  set -x; cmake -S . -B build $(1) $(CMAKE_ARGS); \
+	else set -x; cmake --preset default $(1) $(CMAKE_ARGS); fi
 
 # What the demo runs; it builds its own copy of debug for its server.
 DEMO_TARGETS = test_program srcsplit platdefs optdemo
@@ -23,14 +24,14 @@ DEMO_TARGETS = test_program srcsplit platdefs optdemo
 # tier's); a folder configured before keeps its settings.
 demo:
 	sh scripts/install-deps build
-	if [ -f build/CMakeCache.txt ]; then $(call configure_build,); \
+	@if [ -f build/CMakeCache.txt ]; then $(call configure_build,); \
 	else $(call configure_build,-DKIT_TESTS=OFF); fi
 	cmake --build build --target $(DEMO_TARGETS) -j $(JOBS)
 	sh examples/demo.sh build/bin
 
 check:
 	sh scripts/install-deps test
-	$(call configure_build,-DKIT_TESTS=ON)
+	@$(call configure_build,-DKIT_TESTS=ON)
 	cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
@@ -43,7 +44,7 @@ deps:
 
 build:
 	sh scripts/install-deps test
-	$(call configure_build,)
+	@$(call configure_build,)
 	cmake --build build -j $(JOBS)
 
 # clang-format and shellcheck over the tracked files; changes nothing.

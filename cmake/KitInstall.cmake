@@ -46,8 +46,8 @@ endfunction()
 # kit_man_page(<page> <component> [DIR <man-dir>] [NAME <installed name>] [LINKS <name>...])
 # Installs the man page <page> (<name>.<section>, relative to the calling
 # folder) with the project version filled into its .TH line (@PROJECT_VERSION@).
-# NAME renames the page and its title and NAME line, for a program installed
-# under another name. Every name of LINKS gets a page that sources this one.
+# NAME renames the page, its title and the command it shows, for a program
+# installed under another name. Every name of LINKS gets a page that sources this one.
 function(kit_man_page page component)
   cmake_parse_arguments(M "" "DIR;NAME" "LINKS" ${ARGN})
   if(NOT M_DIR)
@@ -64,7 +64,14 @@ function(kit_man_page page component)
     string(TOUPPER "${name}" title)
     string(TOUPPER "${M_NAME}" new_title)
     string(REGEX REPLACE "^\\.TH ${title} " ".TH ${new_title} " text "${text}")
-    string(REPLACE "\n${name} \\- " "\n${M_NAME} \\- " text "${text}")
+    # Wherever the page shows the command, it shows the installed name: the
+    # NAME line and example lines start with it, the synopsis and the text
+    # set it in bold on a line of its own, a pipeline ends with it. Its
+    # hyphens are minus signs, so that a command copied from the page runs.
+    string(REPLACE "-" "\\-" command "${M_NAME}")
+    string(REPLACE "\n${name} " "\n${command} " text "${text}")
+    string(REPLACE "\n.B ${name}\n" "\n.B ${command}\n" text "${text}")
+    string(REPLACE "| ${name}\n" "| ${command}\n" text "${text}")
     set(file ${M_NAME}.${section})
     file(WRITE ${out}/${file} "${text}")
   endif()

@@ -2,6 +2,18 @@
 
 add_compile_options(-Wall -Wextra)
 
+# What is compiled carries no path of the machine that built it: __FILE__ in
+# the headers we include (OpenSSL's allocation macros) and debug information
+# name files from the top of the source or build folder. The build folder
+# is often inside the source folder; its map comes last, so it is the one
+# taken for its files.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+# A program's run path in the build tree is relative to it too: the install
+# rewrites the run path in place, and an absolute one would leave the string
+# table as long as the build folder's name.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+
 # Programs are linked statically where that is possible: they run thousands
 # of times in a build and dynamic loading is most of their start-up cost.
 # The sanitizers need the dynamic runtime, so those builds link dynamically

@@ -22,9 +22,13 @@ echo "-- srcsplit --filter-snarfage"
 "$bin/srcsplit" --filter-snarfage < "$here/cookies.c"
 
 echo
-echo "== platdefs: the platform configuration header it writes"
-"$bin/platdefs"
-echo "  (exit status $?; $("$bin/platdefs" | wc -l) lines)"
+echo "== platdefs: the platform configuration header it writes, its guard and type sizes"
+header=$("$bin/platdefs")
+status=$?
+printf '%s\n' "$header" | sed -n -e '/^#ifndef VXR_/,/^#define VXR_VXRCONFIG_H/p' \
+  -e '/^#define VXR_SIZEOF_[A-Z_]* /p' -e '/^#define VXR_USE_[A-Z_]* 1/p'
+echo "  ..."
+echo "  (exit status $status; $(printf '%s\n' "$header" | wc -l) lines in all: $bin/platdefs > vxrconfig.h)"
 
 echo
 echo "== debug: one traced transfer from Python's http.server on loopback"
@@ -68,4 +72,6 @@ fi
 echo
 echo "== argbridge: optdemo's options as the interpreter sees them"
 echo '  $ optdemo -v -v -o "out \"x\".txt" -j 4 -I src -I lib --no-color -e opt-args-include'
-"$bin/optdemo" -v -v -o 'out "x".txt' -j 4 -I src -I lib --no-color -e opt-args-include | sed 's/^/  /'
+# The last line is the value of the -e expression.
+"$bin/optdemo" -v -v -o 'out "x".txt' -j 4 -I src -I lib --no-color -e opt-args-include |
+  sed -e '$s/^/then -e opt-args-include: /' -e 's/^/  /'

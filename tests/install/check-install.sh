@@ -1,14 +1,20 @@
 #!/bin/sh
-# The default install: programs where they shadow no system command, the
-# argbridge library, no stand-in layer and no example. A host is then built
-# against argbridge and an interpreter installed under a prefix of its own
-# (the stand-ins' component), with pkg-config and with the CMake packages.
-# usage: check-install.sh BUILD_DIR TESTS_DIR C_COMPILER "C_FLAGS" LINK [EMULATOR...]
+# The install of this build's own options; with the defaults: programs where
+# they shadow no system command, the argbridge library, no stand-in layer and
+# no example. A host is then built against argbridge and an interpreter
+# installed under a prefix of its own (the stand-ins' component), with
+# pkg-config and with the CMake packages.
+# usage: check-install.sh SOURCE_DIR BUILD_DIR TESTS_DIR C_COMPILER "C_FLAGS" LINK \
+#          PROGRAM_DIR MAN_DIR "PROGRAM_PREFIX" STAND_INS [EMULATOR...]
 # LINK is how the build links its programs (dynamic, static-pie or static);
-# a cross build names the emulator that runs the target's programs.
+# PROGRAM_DIR and MAN_DIR are where the programs and their pages go (under
+# the prefix), PROGRAM_PREFIX is put before their names, STAND_INS is 1 when
+# the plain install holds the stand-ins; a cross build names the emulator
+# that runs the target's programs.
 set -eu
-build=$1 here=$2 cc=$3 cflags=$4 link=$5
-shift 5
+source_dir=$1 build=$2 here=$3 cc=$4 cflags=$5 link=$6
+program_dir=$7 man_dir=$8 name_prefix=$9 stand_ins=${10}
+shift 10
 # shellcheck source=tests/install/install_checks.sh
 . "$here/install_checks.sh"
 work=$(mktemp -d)
@@ -18,22 +24,30 @@ interp=$work/interpreter
 cmake --install "$build" --prefix "$kit" >/dev/null
 cmake --install "$build" --prefix "$interp" --component stand-ins >/dev/null
 
-programs=$kit/libexec/halvo-kit
+programs=$kit/$program_dir
 for p in test srcsplit platdefs debug; do
-  need_file "$programs/$p" "$kit/share/halvo-kit/man/man1/$p.1"
+  need_file "$programs/$name_prefix$p" "$kit/$man_dir/man1/$name_prefix$p.1"
 done
-[ ! -e "$kit/bin" ] || fail "the default install has a bin/: $(ls "$kit/bin")"
-[ ! -e "$kit/share/man/man1" ] || fail "the default install has man1 pages: $(ls "$kit/share/man/man1")"
-absent "$kit" halvo 'halvo.*' 'halvoConfig*' 'libhalvo*' 'mirvo*' 'libmirvo*' 'optdemo*' 'hl_*'
+if [ "$program_dir" != bin ]; then
+  [ ! -e "$kit/bin" ] || fail "the install has a bin/: $(ls "$kit/bin")"
+fi
+if [ "$man_dir" != share/man ]; then
+  [ ! -e "$kit/share/man/man1" ] || fail "the install has man1 pages: $(ls "$kit/share/man/man1")"
+fi
+if [ "$stand_ins" != 1 ]; then
+  absent "$kit" halvo 'halvo.*' 'halvoConfig*' 'libhalvo*' 'mirvo*' 'libmirvo*' '*optdemo*' 'hl_*'
+fi
 need_file "$kit/include/argbridge.h" "$kit/share/man/man3/export_options_to_halvo.3" \
   "$kit/share/doc/halvo-kit/LICENSE" "$kit/share/doc/argbridge/LICENSE"
-got=$(link_kind "$programs/test")
+got=$(link_kind "$programs/${name_prefix}test")
 [ "$got" = "$link" ] || fail "the installed test is linked $got, not $link"
-"$@" "$programs/test" 1 -eq 1 || fail "the installed test does not run"
+"$@" "$programs/${name_prefix}test" 1 -eq 1 || fail "the installed test does not run"
 
 need_file "$interp/include/halvo.h" "$interp/include/mirvo.h" \
   "$interp/share/doc/halvo/LICENSE" "$interp/share/doc/mirvo/LICENSE"
-absent "$interp" 'argbridge*' test
+absent "$interp" 'argbridge*' "${name_prefix}test"
+
+no_build_paths "$work" "$source_dir" "$build"
 
 version=$(PKG_CONFIG_PATH=$(dirname "$(find "$kit" -name argbridge.pc)") pkg-config --modversion argbridge)
 # shellcheck disable=SC2046
@@ -45,5 +59,5 @@ consumer_builds "$here/argbridge_consumer" "$cc" "$cflags" "$work/argbridge" -7 
 # The stand-ins added to the same prefix: the example finds both libraries
 # from its own place.
 cmake --install "$build" --prefix "$kit" --component stand-ins >/dev/null
-optdemo_runs "$programs/optdemo" "$@"
+optdemo_runs "$programs/${name_prefix}optdemo" "$@"
 echo ok

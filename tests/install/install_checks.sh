@@ -25,6 +25,18 @@ absent() {
   done
 }
 
+# no_build_paths ROOT FOLDER...: no file under ROOT names one of the
+# FOLDERs (the source and build folders): what is installed is the same from
+# whichever folder it was built, and points at nothing of the build machine.
+no_build_paths() {
+  _root=$1
+  shift
+  for _folder; do
+    _found=$(grep -rlF -e "$_folder" "$_root" | head -n 3)
+    [ -z "$_found" ] || fail "installed files name the build machine's $_folder: $_found"
+  done
+}
+
 # link_kind PROGRAM: dynamic, static-pie or static, from its ELF headers.
 link_kind() {
   _headers=$(readelf -lh "$1") || fail "readelf failed on $1"

@@ -33,6 +33,14 @@ constexpr bool sanitized_programs = false;
       GTEST_SKIP() << kit_test::address_limit_binds_emulator;                                      \
   } while (false)
 
+// A dynamically linked program maps the loader and the C library within
+// the same address-space limit: the smallest limits leave it no room.
+#ifdef KIT_DYNAMIC_PROGRAMS
+constexpr bool dynamic_programs = true;
+#else
+constexpr bool dynamic_programs = false;
+#endif
+
 namespace {
 
 // The longest single argument the kernel passes (128 KiB with its NUL).
@@ -335,15 +343,19 @@ TEST(Exhaustion, NestingUnderStackLimits) {
 
 TEST(Exhaustion, NestingUnderAddressSpaceLimits) {
   SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
-  expect_nesting_evaluated({
-      {"address space 2 MB", 0, 2000000},
+  std::vector<limits> rows = {
       {"address space 4 MB", 0, 4000000},
       {"address space 8 MB", 0, 8000000},
-  });
+  };
+  if (!dynamic_programs)
+    rows.insert(rows.begin(), {"address space 2 MB", 0, 2000000});
+  expect_nesting_evaluated(rows);
 }
 
 TEST(Exhaustion, NestingUnderTheSmallestAddressSpace) {
   SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
+  if (dynamic_programs)
+    GTEST_SKIP() << "the tightest limit leaves a dynamically linked program no heap";
   // Just above the smallest limit at which the flat words run, the stack
   // has no room to grow and the heap little: the nesting still fits, as a
   // level costs one byte, less than its "(" word itself.
