@@ -15,8 +15,8 @@ struct url_parts {
 };
 
 // Accepts host[:port][/path] with no scheme, "http://" or "https://"; a host
-// in brackets is an IPv6 address. Characters
-// that could break the request line (controls, space) are refused.
+// in brackets is an IPv6 address, a port a decimal number from 1 to 65535.
+// Characters that could break the request line (controls, space) are refused.
 url_status parse_url(const char *url, url_parts *out);
 
 // The Host header's value: host, brackets for IPv6, ":port" unless the

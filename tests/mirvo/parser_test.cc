@@ -343,6 +343,8 @@ TEST(Url, FormsAndRefusals) {
       {"https://", URL_BAD, "", "", "", ""},
       {"", URL_BAD, "", "", "", ""},
       {"http://", URL_BAD, "", "", "", ""},
+      {"host:1", URL_OK, "host", "1", "/", "host:1"},
+      {"https://host:65535/", URL_OK, "host", "65535", "/", "host:65535"},
       {"host:", URL_BAD, "", "", "", ""},
       {"host:0", URL_BAD, "", "", "", ""},
       {"host:65536", URL_BAD, "", "", "", ""},
@@ -358,6 +360,8 @@ TEST(Url, FormsAndRefusals) {
       {"[127.0.0.1]/", URL_BAD, "", "", "", ""},
       {"[::1::2]/", URL_BAD, "", "", "", ""},
       {"[...]/", URL_BAD, "", "", "", ""},
+      {"[fe80::1%eth0]/", URL_BAD, "", "", "", ""},
+      {"[example.com]/", URL_BAD, "", "", "", ""},
       {"http://[::ffff:127.0.0.1]:8/", URL_OK, "::ffff:127.0.0.1", "8", "/",
        "[::ffff:127.0.0.1]:8"},
   };
