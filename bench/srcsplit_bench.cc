@@ -28,6 +28,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "repeated_text.h"
+
 namespace {
 
 constexpr size_t corpus_floor = 64u << 20;
@@ -343,14 +345,6 @@ const shape shapes[] = {
     {"escaped apostrophes \\'", "\\'"},
     {"comment, star runs /*/**", "/*/**"},
 };
-
-std::string repeated(const std::string &unit, size_t size) {
-  std::string text;
-  while (text.size() < size)
-    text += unit;
-  text.resize(size);
-  return text;
-}
 
 void shapes_growth(const std::string &program) {
   printf("\ngrowth from 256 KiB to 1 MiB (best of 3, output and reports to /dev/null):\n");

@@ -12,18 +12,11 @@
 #include "filter.h"
 #include "input.h"
 #include "output.h"
+#include "repeated_text.h"
 #include "scanner.h"
 #include "srcsplit_reference.h"
 
 namespace {
-
-std::string repeated(const std::string &unit, size_t size) {
-  std::string text;
-  while (text.size() < size)
-    text += unit;
-  text.resize(size);
-  return text;
-}
 
 std::string contents(int fd) {
   off_t size = lseek(fd, 0, SEEK_END);
