@@ -58,6 +58,19 @@ transfer_result serve_and_transfer(const server_script &script, const std::strin
   return t;
 }
 
+// Checks that each received head block is one whole line, its CRLF
+// included, and returns how many there are.
+size_t whole_head_lines(const recorder &r) {
+  size_t lines = 0;
+  for (const block &b : r.blocks)
+    if (b.type == MIRVOINFO_HEADER_IN) {
+      lines++;
+      EXPECT_EQ(b.bytes.substr(b.bytes.size() - 2), "\r\n") << b.bytes;
+      EXPECT_EQ(b.bytes.find('\n'), b.bytes.size() - 1) << b.bytes;
+    }
+  return lines;
+}
+
 TEST(Transfer, ChunkedBodyIsDecodedAndTracedAsReceived) {
   std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nX-Odd: \x80\xfe\r\n\r\n";
   std::string chunks =
@@ -70,15 +83,7 @@ TEST(Transfer, ChunkedBodyIsDecodedAndTracedAsReceived) {
   EXPECT_EQ(t.rec.body, std::string("ab\r\n\0\x01\r", 7));
   EXPECT_EQ(joined(t.rec, MIRVOINFO_DATA_IN), chunks);
   EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_IN), head);
-  // Each head line is its own block, line end included.
-  size_t lines = 0;
-  for (const block &b : t.rec.blocks)
-    if (b.type == MIRVOINFO_HEADER_IN) {
-      lines++;
-      EXPECT_EQ(b.bytes.substr(b.bytes.size() - 2), "\r\n");
-      EXPECT_EQ(b.bytes.find('\n'), b.bytes.size() - 1);
-    }
-  EXPECT_EQ(lines, 4u);
+  EXPECT_EQ(whole_head_lines(t.rec), 4u);
   EXPECT_EQ(t.request, joined(t.rec, MIRVOINFO_HEADER_OUT));
   EXPECT_EQ(t.request.rfind("GET /c?x=1 HTTP/1.1\r\nHost: 127.0.0.1:", 0), 0u);
   // The last chunk ended the transfer; the server was still holding on.
@@ -102,13 +107,7 @@ TEST(Transfer, OneByteAtATime) {
   EXPECT_EQ(t.rec.body, "abcd");
   EXPECT_EQ(joined(t.rec, MIRVOINFO_HEADER_IN), head);
   EXPECT_EQ(joined(t.rec, MIRVOINFO_DATA_IN), chunks);
-  size_t lines = 0;
-  for (const block &b : t.rec.blocks)
-    if (b.type == MIRVOINFO_HEADER_IN) {
-      lines++;
-      EXPECT_EQ(b.bytes.find('\n'), b.bytes.size() - 1) << b.bytes;
-    }
-  EXPECT_EQ(lines, 8u);
+  EXPECT_EQ(whole_head_lines(t.rec), 8u);
 }
 
 TEST(Transfer, BytesPastTheLengthAreLeftOut) {
