@@ -218,13 +218,12 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url, int6
   }
   if (rc != 1) {
     long verdict = SSL_get_verify_result(s->ssl);
-    if (wait == 0 && out_of_time) {
-      info(h, "Stopped: TLS handshake not done within the connect timeout of %d ms\n",
-           connect_ms(h));
-      return MIRVOE_TIMEOUT;
-    }
     if (wait == 0) {
-      info(h, "Stopped: TLS handshake: nothing received for %d ms\n", idle);
+      if (out_of_time)
+        info(h, "Stopped: TLS handshake not done within the connect timeout of %d ms\n",
+             connect_ms(h));
+      else
+        info(h, "Stopped: TLS handshake: nothing received for %d ms\n", idle);
       return MIRVOE_TIMEOUT;
     }
     if (h->verify_peer && verdict != X509_V_OK) {
