@@ -62,6 +62,26 @@ bool emulated();
 std::string own_path();
 std::vector<std::string> own_environment();
 
+// Whether run_request::in_child can run (false on Windows, which starts a
+// program without a fork), and why a test that needs it skips there.
+bool in_child_supported();
+constexpr const char *no_in_child =
+    "Windows starts a program without a fork: nothing runs in the child before it starts, and "
+    "it has no RLIMIT_* limits to set there";
+
+// For in_child: limits the address space of the process to bytes
+// (RLIMIT_AS). Never called on Windows.
+void limit_address_space(unsigned long bytes);
+
+// The system's text for the error that writes to stdout_mode::dev_full fail
+// with (strerror of ENOSPC on POSIX, of EPIPE on Windows).
+const char *full_output_error();
+
+// A new read-write descriptor on an empty file of its own, which goes away
+// when the descriptor is closed (a memory file where the system has one).
+// -1 when none can be made.
+int scratch_file();
+
 // Why a test of a program under a small RLIMIT_AS skips when emulated.
 constexpr const char *address_limit_binds_emulator =
     "under qemu-user the address-space limit binds the emulator, whose memory is not the "

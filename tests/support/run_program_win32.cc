@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <thread>
 #include <windows.h>
@@ -116,6 +121,25 @@ run_result not_started(const char *what) {
 }
 
 } // namespace
+
+bool in_child_supported() {
+  return false;
+}
+
+void limit_address_space(unsigned long) {}
+
+const char *full_output_error() {
+  return strerror(EPIPE);
+}
+
+int scratch_file() {
+  wchar_t dir[MAX_PATH + 1], path[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(dir, L"kit", 0, path))
+    return -1;
+  // Removed by the C runtime when the descriptor is closed.
+  return _wopen(path, _O_RDWR | _O_BINARY | _O_TRUNC | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
+}
 
 bool emulated() {
   return false;
