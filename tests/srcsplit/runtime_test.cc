@@ -2,7 +2,6 @@
 // input, the fatal errors, and failures to write standard output.
 #include <gtest/gtest.h>
 
-
 #include "input.h"
 #include "srcsplit_run.h"
 

@@ -88,6 +88,10 @@ std::vector<std::string> own_environment() {
   return env;
 }
 
+bool host_programs_supported() {
+  return true;
+}
+
 bool in_child_supported() {
   return true;
 }

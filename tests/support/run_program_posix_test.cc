@@ -95,4 +95,3 @@ TEST(RemoveTree, RemovesFilesBeyondThirtyTwoBitSizesAndTimes) {
   EXPECT_NE(lstat(dir.c_str(), &st), 0);
   EXPECT_EQ(errno, ENOENT);
 }
-

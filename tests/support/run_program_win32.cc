@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <io.h>
 #include <sys/stat.h>
-#include <filesystem>
 #include <thread>
 #include <windows.h>
 
@@ -112,6 +112,18 @@ void drain(HANDLE h, std::string &sink) {
     sink.append(buf, n);
 }
 
+// Whether path is a Windows program (an MZ header). wine would start a
+// program of the build machine too, but without its streams or status.
+bool windows_program(const std::string &path) {
+  char magic[2] = {};
+  FILE *f = _wfopen(widen(path).c_str(), L"rb");
+  if (!f)
+    return false;
+  size_t n = fread(magic, 1, 2, f);
+  fclose(f);
+  return n == 2 && magic[0] == 'M' && magic[1] == 'Z';
+}
+
 // A run the child never got to: what the POSIX runner's child reports.
 run_result not_started(const char *what) {
   run_result r;
@@ -122,6 +134,10 @@ run_result not_started(const char *what) {
 
 } // namespace
 
+bool host_programs_supported() {
+  return false;
+}
+
 bool in_child_supported() {
   return false;
 }
@@ -129,7 +145,9 @@ bool in_child_supported() {
 void limit_address_space(unsigned long) {}
 
 const char *full_output_error() {
-  return strerror(EPIPE);
+  // The C runtime has no number of its own for a pipe without a reader
+  // (ERROR_NO_DATA) and reports EINVAL.
+  return strerror(EINVAL);
 }
 
 int scratch_file() {
@@ -171,6 +189,11 @@ exec_line command_for(const std::string &program, const std::vector<std::string>
 run_result run_program(const run_request &request) {
   if (request.in_child) {
     ADD_FAILURE() << "run_program: in_child has no meaning on Windows; the test must skip there";
+    return {};
+  }
+  if (!windows_program(request.program)) {
+    ADD_FAILURE() << "run_program: " << request.program << " is no Windows program; "
+                  << no_host_programs;
     return {};
   }
   exec_line line = command_for(request.program, request.argv);
@@ -228,7 +251,8 @@ run_result run_program(const run_request &request) {
     close_handle(out.read);
     close_handle(err.read);
     char what[64];
-    snprintf(what, sizeof what, "CreateProcess (error %lu)", static_cast<unsigned long>(start_error));
+    snprintf(what, sizeof what, "CreateProcess (error %lu)",
+             static_cast<unsigned long>(start_error));
     return not_started(what);
   }
   CloseHandle(pi.hThread);

@@ -20,7 +20,9 @@ kit_test::run_request echo(std::vector<std::string> argv) {
 }
 
 TEST(RunProgram, CapturesStatusOutputsAndInputAsBytes) {
-  const std::string bytes("a\r\nb\x1a" "c\0d\n", 9);
+  const std::string bytes("a\r\nb\x1a"
+                          "c\0d\n",
+                          9);
   auto request = echo({"echo", "copy"});
   request.input = bytes;
   auto r = run_program(request);
@@ -40,9 +42,11 @@ TEST(RunProgram, LargeInputAndOutputDoNotDeadlock) {
 // Each argument must come back as it was, whatever quotes, backslashes and
 // white space it holds.
 TEST(RunProgram, ArgumentsSurviveTheCommandLine) {
-  const std::vector<std::string> args = {
-      "/any/name", "", " ", "a b", "\t", "x\"y", "\"", "\\", "\\\\", "a\\", "a\\\\", "a\\\"b",
-      "a\\\\\"b", "\\\"", "c:\\dir\\", "c:\\dir name\\", "-0", "\"quoted\"", "*", "a\nb"};
+  const std::vector<std::string> args = {"/any/name", "",           " ",         "a b",
+                                         "\t",        "x\"y",       "\"",        "\\",
+                                         "\\\\",      "a\\",        "a\\\\",     "a\\\"b",
+                                         "a\\\\\"b",  "\\\"",       "c:\\dir\\", "c:\\dir name\\",
+                                         "-0",        "\"quoted\"", "*",         "a\nb"};
   auto r = run_program(echo(args));
   EXPECT_EQ(r.status, int(args.size()));
   std::string expected;
