@@ -146,9 +146,18 @@ function(platdefs_probe_target prefix compiler flags)
         break()
       endif()
     endforeach()
-    if(size EQUAL 0 AND NOT fact MATCHES "INTPTR")
-      message(FATAL_ERROR "platdefs: no size found for ${type} with ${compiler}; "
-                          "the last probe:\n${fits_log}")
+    if(size EQUAL 0)
+      # The header's size of a type the target lacks is 0 where the type may
+      # be missing (long long before C99, intptr_t); a type that exists but
+      # fits no size, or a type the header needs, stops the configure.
+      platdefs_target_compiles(exists ${compiler} "${flags}" ${prefix}_exists_${fact}
+        "${includes}typedef ${type} probe;")
+      if(exists)
+        message(FATAL_ERROR "platdefs: no size found for ${type} with ${compiler}; "
+                            "the last probe:\n${fits_log}")
+      elseif(NOT fact MATCHES "LONG_LONG|INTPTR")
+        message(FATAL_ERROR "platdefs: ${compiler} ${flags} has no ${type}:\n${exists_log}")
+      endif()
     endif()
     set(${prefix}_SIZEOF_${fact} ${size} CACHE INTERNAL "")
   endforeach()
