@@ -7,17 +7,36 @@ include(CheckCSourceCompiles)
 include(CheckIncludeFile)
 include(CheckIncludeFiles)
 
-# The host's facts, found with the C compiler and its flags (so -m32 builds
-# check the 32-bit environment). Results are cached.
-check_include_files("stdlib.h;stdarg.h;string.h;float.h" PLATDEFS_HOST_STDC_HEADERS)
-check_include_file(sys/select.h PLATDEFS_HOST_SYS_SELECT_H)
-check_include_file(floatingpoint.h PLATDEFS_HOST_FLOATINGPOINT_H)
-check_include_file(ieeefp.h PLATDEFS_HOST_IEEEFP_H)
-check_include_file(nan.h PLATDEFS_HOST_NAN_H)
-check_include_file(winsock2.h PLATDEFS_HOST_WINSOCK2_H)
-check_include_file(pthread.h PLATDEFS_HOST_PTHREAD_H)
+# platdefs_check_host(): the host's facts, found with the C compiler and the
+# user's C flags (so -m32 builds check the 32-bit environment), as the
+# interpreter's build will compile. The kit's own C standard stays out: with
+# it a -std=c89 build would be told that inline is a keyword. Results are
+# cached for one compiler and its flags, and checked again when they change.
+function(platdefs_check_host)
+  set(CMAKE_C_STANDARD "")
+  set(CMAKE_C_STANDARD_REQUIRED OFF)
+  set(CMAKE_C_EXTENSIONS "")
+  set(key "${CMAKE_C_COMPILER} ${CMAKE_C_FLAGS}")
+  if(NOT "${PLATDEFS_HOST_CHECKED}" STREQUAL "${key}")
+    foreach(result STDC_HEADERS SYS_SELECT_H FLOATINGPOINT_H IEEEFP_H NAN_H WINSOCK2_H PTHREAD_H
+                   LONG_LONG INLINE_inline INLINE___inline__ INLINE___inline ONCE_INIT_PLAIN
+                   ONCE_INIT_BRACED MUTEX_INIT_PLAIN MUTEX_INIT_BRACED)
+      unset(PLATDEFS_HOST_${result} CACHE)
+    endforeach()
+  endif()
 
-if(NOT DEFINED PLATDEFS_HOST_C_INLINE)
+  check_include_files("stdlib.h;stdarg.h;string.h;float.h" PLATDEFS_HOST_STDC_HEADERS)
+  check_include_file(sys/select.h PLATDEFS_HOST_SYS_SELECT_H)
+  check_include_file(floatingpoint.h PLATDEFS_HOST_FLOATINGPOINT_H)
+  check_include_file(ieeefp.h PLATDEFS_HOST_IEEEFP_H)
+  check_include_file(nan.h PLATDEFS_HOST_NAN_H)
+  check_include_file(winsock2.h PLATDEFS_HOST_WINSOCK2_H)
+  check_include_file(pthread.h PLATDEFS_HOST_PTHREAD_H)
+  # The size comes from the compiler of platdefs; whether the type exists at
+  # all (not in strict C89) is the C compiler's answer.
+  check_c_source_compiles("long long a;\nunsigned long long b;\nint main(void) { return 0; }"
+    PLATDEFS_HOST_LONG_LONG)
+
   set(keyword "")
   foreach(candidate inline __inline__ __inline)
     check_c_source_compiles(
@@ -29,34 +48,36 @@ if(NOT DEFINED PLATDEFS_HOST_C_INLINE)
     endif()
   endforeach()
   set(PLATDEFS_HOST_C_INLINE "${keyword}" CACHE INTERNAL "C compiler's inline keyword")
-endif()
 
-# Some thread libraries define their static initialisers without the outer
-# braces; the interpreter then has to add them.
-set(braces_once 0)
-set(braces_mutex 0)
-if(PLATDEFS_HOST_PTHREAD_H)
-  check_c_source_compiles(
-    "#include <pthread.h>\npthread_once_t o = PTHREAD_ONCE_INIT;\nint main(void) { return 0; }"
-    PLATDEFS_HOST_ONCE_INIT_PLAIN)
-  check_c_source_compiles(
-    "#include <pthread.h>\npthread_once_t o = { PTHREAD_ONCE_INIT };\nint main(void) { return 0; }"
-    PLATDEFS_HOST_ONCE_INIT_BRACED)
-  if(NOT PLATDEFS_HOST_ONCE_INIT_PLAIN AND PLATDEFS_HOST_ONCE_INIT_BRACED)
-    set(braces_once 1)
+  # Some thread libraries define their static initialisers without the outer
+  # braces; the interpreter then has to add them.
+  set(braces_once 0)
+  set(braces_mutex 0)
+  if(PLATDEFS_HOST_PTHREAD_H)
+    check_c_source_compiles(
+      "#include <pthread.h>\npthread_once_t o = PTHREAD_ONCE_INIT;\nint main(void) { return 0; }"
+      PLATDEFS_HOST_ONCE_INIT_PLAIN)
+    check_c_source_compiles(
+      "#include <pthread.h>\npthread_once_t o = { PTHREAD_ONCE_INIT };\nint main(void) { return 0; }"
+      PLATDEFS_HOST_ONCE_INIT_BRACED)
+    if(NOT PLATDEFS_HOST_ONCE_INIT_PLAIN AND PLATDEFS_HOST_ONCE_INIT_BRACED)
+      set(braces_once 1)
+    endif()
+    check_c_source_compiles(
+      "#include <pthread.h>\npthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;\nint main(void) { return 0; }"
+      PLATDEFS_HOST_MUTEX_INIT_PLAIN)
+    check_c_source_compiles(
+      "#include <pthread.h>\npthread_mutex_t m = { PTHREAD_MUTEX_INITIALIZER };\nint main(void) { return 0; }"
+      PLATDEFS_HOST_MUTEX_INIT_BRACED)
+    if(NOT PLATDEFS_HOST_MUTEX_INIT_PLAIN AND PLATDEFS_HOST_MUTEX_INIT_BRACED)
+      set(braces_mutex 1)
+    endif()
   endif()
-  check_c_source_compiles(
-    "#include <pthread.h>\npthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;\nint main(void) { return 0; }"
-    PLATDEFS_HOST_MUTEX_INIT_PLAIN)
-  check_c_source_compiles(
-    "#include <pthread.h>\npthread_mutex_t m = { PTHREAD_MUTEX_INITIALIZER };\nint main(void) { return 0; }"
-    PLATDEFS_HOST_MUTEX_INIT_BRACED)
-  if(NOT PLATDEFS_HOST_MUTEX_INIT_PLAIN AND PLATDEFS_HOST_MUTEX_INIT_BRACED)
-    set(braces_mutex 1)
-  endif()
-endif()
-set(PLATDEFS_HOST_BRACES_ONCE ${braces_once} CACHE INTERNAL "")
-set(PLATDEFS_HOST_BRACES_MUTEX ${braces_mutex} CACHE INTERNAL "")
+  set(PLATDEFS_HOST_BRACES_ONCE ${braces_once} CACHE INTERNAL "")
+  set(PLATDEFS_HOST_BRACES_MUTEX ${braces_mutex} CACHE INTERNAL "")
+  set(PLATDEFS_HOST_CHECKED "${key}" CACHE INTERNAL "C compiler and flags of the host's facts")
+endfunction()
+platdefs_check_host()
 
 # --- Another target, described by its C compiler -------------------------
 # Every fact is found by compiling probes with that compiler, never by
@@ -304,6 +325,7 @@ function(platdefs_configure exe)
     set(PD_HAVE_NAN_H 0)
     set(PD_HAVE_WINSOCK2_H 1)
     set(PD_C_INLINE inline)
+    set(PD_HAVE_LONG_LONG 1)
     set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT 0)
     set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER 0)
     set(PD_WIN32_IMPORTS 1)
@@ -332,6 +354,7 @@ function(platdefs_configure exe)
     set(PD_HAVE_NAN_H ${${p}_NAN_H})
     set(PD_HAVE_WINSOCK2_H ${${p}_WINSOCK2_H})
     set(PD_C_INLINE "${${p}_C_INLINE}")
+    platdefs_bit(PD_HAVE_LONG_LONG "${${p}_SIZEOF_LONG_LONG}")
     set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT ${${p}_BRACES_ONCE})
     set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER ${${p}_BRACES_MUTEX})
     set(PD_WIN32_IMPORTS ${${p}_WIN32})
@@ -344,6 +367,7 @@ function(platdefs_configure exe)
     platdefs_bit(PD_HAVE_NAN_H "${PLATDEFS_HOST_NAN_H}")
     platdefs_bit(PD_HAVE_WINSOCK2_H "${PLATDEFS_HOST_WINSOCK2_H}")
     set(PD_C_INLINE "${PLATDEFS_HOST_C_INLINE}")
+    platdefs_bit(PD_HAVE_LONG_LONG "${PLATDEFS_HOST_LONG_LONG}")
     set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT ${PLATDEFS_HOST_BRACES_ONCE})
     set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER ${PLATDEFS_HOST_BRACES_MUTEX})
     platdefs_bit(PD_WIN32_IMPORTS "${WIN32}")

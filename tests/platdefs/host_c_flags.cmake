@@ -1,0 +1,53 @@
+# cmake -DSOURCE_DIR=... -DWORK_DIR=... -DC_COMPILER=... -DC_FLAGS=... -DCXX_COMPILER=...
+#       -DCXX_FLAGS=... -DPROBE=... -P host_c_flags.cmake
+# Configures the kit for the build host with C_COMPILER in strict C89 as the
+# user's C flags, and checks that the header of its platdefs holds for that
+# compiler and those flags (PROBE compiles against it). Then, in the same
+# build folder, that the header follows the flags back.
+include(${CMAKE_CURRENT_LIST_DIR}/same_header.cmake)
+set(strict -std=c89 -pedantic-errors)
+list(JOIN strict " " strict_text)
+file(REMOVE ${WORK_DIR}/CMakeCache.txt)
+set(configure ${CMAKE_COMMAND} -G Ninja -S ${SOURCE_DIR} -B ${WORK_DIR} -DCMAKE_BUILD_TYPE=Release
+              -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DCMAKE_C_COMPILER=${C_COMPILER}
+              -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+
+# platdefs_host_header(<file> <C flags> <what> [<more configure arguments>...])
+function(platdefs_host_header file flags what)
+  execute_process(COMMAND ${configure} "-DCMAKE_C_FLAGS=${flags}" ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "configuring with ${what} failed:\n${log}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR} --target platdefs
+                  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "building platdefs with ${what} failed:\n${log}")
+  endif()
+  platdefs_write_header(${file} ${WORK_DIR}/bin/platdefs)
+endfunction()
+
+# Strict C89: no inline keyword, no long long. The long_long typedef of
+# deprecated features is not C89, so they are off.
+set(c89_dir ${WORK_DIR}/strict_c89)
+file(MAKE_DIRECTORY ${c89_dir})
+platdefs_host_header(${c89_dir}/vxrconfig.h "${C_FLAGS} ${strict_text}" "C flags ${strict_text}"
+                     -DPLATDEFS_ENABLE_DEPRECATED=OFF)
+separate_arguments(flag_list UNIX_COMMAND "${C_FLAGS}")
+execute_process(COMMAND ${C_COMPILER} ${flag_list} ${strict} -Wall -Wextra -Werror -fsyntax-only
+                        -I${c89_dir} ${PROBE}
+                RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the header for ${C_COMPILER} ${C_FLAGS} ${strict_text} does not hold "
+                      "for it:\n${said}")
+endif()
+
+# The same folder with the flags of this build again: the checks are made
+# again, for these flags.
+platdefs_host_header(${WORK_DIR}/plain.h "${C_FLAGS}" "C flags '${C_FLAGS}'")
+file(READ ${WORK_DIR}/plain.h plain)
+if(NOT plain MATCHES "\n#define VXR_C_INLINE inline\n" OR
+   NOT plain MATCHES "\n#define VXR_SIZEOF_LONG_LONG 8\n")
+  message(FATAL_ERROR "with the C flags '${C_FLAGS}' the header keeps facts of strict C89:\n"
+                      "${plain}")
+endif()
