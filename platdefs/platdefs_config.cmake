@@ -254,26 +254,21 @@ function(platdefs_probe_prefix out compiler flags)
   set(${out} PLATDEFS_PROBE_${id} PARENT_SCOPE)
 endfunction()
 
-# platdefs_option_default(<out> <target> <option> [<prefix>]): the option's
-# default for the target. Win32 keeps the interpreter's Win32 settings; the
-# host, or the target of a compiler (whose facts are under <prefix>), gets the
-# same build options and POSIX threads where it has them.
-function(platdefs_option_default out target option)
+# platdefs_pthread_default(<out> <target> [<prefix>]): ON when the target's
+# threads default to POSIX threads, OFF when to one-thread threading. Win32
+# keeps the interpreter's Win32 setting; the host, or the target of a
+# compiler (whose facts are under <prefix>), gets POSIX threads where it has
+# them.
+function(platdefs_pthread_default out target)
   set(have_pthread ${PLATDEFS_HOST_PTHREAD_H})
   if(target STREQUAL "compiler")
-    set(have_pthread ${${ARGV3}_PTHREAD_H})
+    set(have_pthread ${${ARGV2}_PTHREAD_H})
   endif()
-  set(value ON)
-  if(option STREQUAL "PLATDEFS_USE_PTHREAD_THREADS")
-    if(target STREQUAL "win32" OR NOT have_pthread)
-      set(value OFF)
-    endif()
-  elseif(option STREQUAL "PLATDEFS_USE_NULL_THREADS")
-    if(NOT target STREQUAL "win32" AND have_pthread)
-      set(value OFF)
-    endif()
+  if(target STREQUAL "win32" OR NOT have_pthread)
+    set(${out} OFF PARENT_SCOPE)
+  else()
+    set(${out} ON PARENT_SCOPE)
   endif()
-  set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
 function(platdefs_bit out value)

@@ -3,7 +3,8 @@
 # Configures the kit for the build host with C_COMPILER in strict C89 as the
 # user's C flags, and checks that the header of its platdefs holds for that
 # compiler and those flags (PROBE compiles against it). Then, in the same
-# build folder, that the header follows the flags back.
+# build folder, that the header follows the flags back, and that a target
+# with other option defaults stops the configure.
 include(${CMAKE_CURRENT_LIST_DIR}/same_header.cmake)
 set(strict -std=c89 -pedantic-errors)
 list(JOIN strict " " strict_text)
@@ -50,4 +51,17 @@ if(NOT plain MATCHES "\n#define VXR_C_INLINE inline\n" OR
    NOT plain MATCHES "\n#define VXR_SIZEOF_LONG_LONG 8\n")
   message(FATAL_ERROR "with the C flags '${C_FLAGS}' the header keeps facts of strict C89:\n"
                       "${plain}")
+endif()
+
+# Win32 defaults to other threads than a host with POSIX threads: a fresh
+# build folder.
+if(NOT plain MATCHES "\n#define VXR_USE_PTHREAD_THREADS 1 ")
+  return()
+endif()
+execute_process(COMMAND ${configure} "-DCMAKE_C_FLAGS=${C_FLAGS}" -DPLATDEFS_TARGET=win32
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+string(REGEX REPLACE "[ \n]+" " " log "${log}") # the message as one line, unwrapped
+if(status EQUAL 0 OR NOT log MATCHES "needs a fresh build folder")
+  message(FATAL_ERROR "changing PLATDEFS_TARGET to win32 in a host build folder did not stop "
+                      "for a fresh build folder:\n${log}")
 endif()
