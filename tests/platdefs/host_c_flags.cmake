@@ -13,27 +13,13 @@ set(configure ${CMAKE_COMMAND} -G Ninja -S ${SOURCE_DIR} -B ${WORK_DIR} -DCMAKE_
               -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DCMAKE_C_COMPILER=${C_COMPILER}
               -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 
-# platdefs_host_header(<file> <C flags> <what> [<more configure arguments>...])
-function(platdefs_host_header file flags what)
-  execute_process(COMMAND ${configure} "-DCMAKE_C_FLAGS=${flags}" ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "configuring with ${what} failed:\n${log}")
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR} --target platdefs
-                  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "building platdefs with ${what} failed:\n${log}")
-  endif()
-  platdefs_write_header(${file} ${WORK_DIR}/bin/platdefs)
-endfunction()
-
 # Strict C89: no inline keyword, no long long. The long_long typedef of
 # deprecated features is not C89, so they are off.
 set(c89_dir ${WORK_DIR}/strict_c89)
 file(MAKE_DIRECTORY ${c89_dir})
-platdefs_host_header(${c89_dir}/vxrconfig.h "${C_FLAGS} ${strict_text}" "C flags ${strict_text}"
-                     -DPLATDEFS_ENABLE_DEPRECATED=OFF)
+platdefs_configured_header(${c89_dir}/vxrconfig.h ${WORK_DIR} "C flags ${strict_text}" ${configure}
+                           "-DCMAKE_C_FLAGS=${C_FLAGS} ${strict_text}"
+                           -DPLATDEFS_ENABLE_DEPRECATED=OFF)
 separate_arguments(flag_list UNIX_COMMAND "${C_FLAGS}")
 execute_process(COMMAND ${C_COMPILER} ${flag_list} ${strict} -Wall -Wextra -Werror -fsyntax-only
                         -I${c89_dir} ${PROBE}
@@ -45,7 +31,8 @@ endif()
 
 # The same folder with the flags of this build again: the checks are made
 # again, for these flags.
-platdefs_host_header(${WORK_DIR}/plain.h "${C_FLAGS}" "C flags '${C_FLAGS}'")
+platdefs_configured_header(${WORK_DIR}/plain.h ${WORK_DIR} "C flags '${C_FLAGS}'" ${configure}
+                           "-DCMAKE_C_FLAGS=${C_FLAGS}")
 file(READ ${WORK_DIR}/plain.h plain)
 if(NOT plain MATCHES "\n#define VXR_C_INLINE inline\n" OR
    NOT plain MATCHES "\n#define VXR_SIZEOF_LONG_LONG 8\n")
