@@ -115,9 +115,12 @@ endfunction()
 
 # platdefs_target_compiles(<out> <compiler> <flags> <name> <source>)
 # Sets <out> to 1 or 0, and <out>_log to the command and what the compiler
-# said, for a report when a probe that must pass fails.
+# said, for a report when a probe that must pass fails. <name> names the
+# probe among those of one compiler and its flags, which get a folder named
+# by a hash: flags can be longer than a file name may be.
 function(platdefs_target_compiles out compiler flags name source)
-  set(dir ${CMAKE_BINARY_DIR}/platdefs_target_probes)
+  string(MD5 key "${compiler} ${flags}")
+  set(dir ${CMAKE_BINARY_DIR}/platdefs_target_probes/${key})
   file(MAKE_DIRECTORY ${dir})
   string(MAKE_C_IDENTIFIER "${name}" file_name)
   file(WRITE ${dir}/${file_name}.c "${source}\n")
@@ -145,7 +148,7 @@ function(platdefs_probe_target prefix compiler flags)
   message(STATUS "platdefs: probing the target of ${compiler} ${flags}")
   set(facts "")
   # A compiler that cannot compile the empty program describes nothing.
-  platdefs_target_compiles(works ${compiler} "${flags}" ${prefix}_works "int probe;")
+  platdefs_target_compiles(works ${compiler} "${flags}" works "int probe;")
   if(NOT works)
     message(FATAL_ERROR "platdefs: ${compiler} ${flags} does not compile C:\n${works_log}")
   endif()
@@ -160,7 +163,7 @@ function(platdefs_probe_target prefix compiler flags)
     string(REGEX REPLACE "^[^=]*=" "" type "${entry}")
     set(size 0)
     foreach(candidate 1 2 4 8 16)
-      platdefs_target_compiles(fits ${compiler} "${flags}" ${prefix}_sizeof_${fact}
+      platdefs_target_compiles(fits ${compiler} "${flags}" sizeof_${fact}
         "${includes}typedef char probe[(sizeof(${type}) == ${candidate}) ? 1 : -1];")
       if(fits)
         set(size ${candidate})
@@ -171,7 +174,7 @@ function(platdefs_probe_target prefix compiler flags)
       # The header's size of a type the target lacks is 0 where the type may
       # be missing (long long before C99, intptr_t); a type that exists but
       # fits no size, or a type the header needs, stops the configure.
-      platdefs_target_compiles(exists ${compiler} "${flags}" ${prefix}_exists_${fact}
+      platdefs_target_compiles(exists ${compiler} "${flags}" exists_${fact}
         "${includes}typedef ${type} probe;")
       if(exists)
         message(FATAL_ERROR "platdefs: no size found for ${type} with ${compiler}; "
@@ -184,7 +187,7 @@ function(platdefs_probe_target prefix compiler flags)
   endforeach()
 
   foreach(macro INT8_MAX UINT8_MAX INT16_MAX UINT16_MAX INT32_MAX UINT32_MAX INT64_MAX UINT64_MAX)
-    platdefs_target_compiles(defined ${compiler} "${flags}" ${prefix}_${macro}
+    platdefs_target_compiles(defined ${compiler} "${flags}" ${macro}
       "${includes}#ifndef ${macro}\n#error missing\n#endif\nint probe;")
     set(${prefix}_HAVE_${macro} ${defined} CACHE INTERNAL "")
   endforeach()
@@ -199,13 +202,13 @@ function(platdefs_probe_target prefix compiler flags)
     foreach(h IN LISTS headers)
       string(APPEND source "#include <${h}>\n")
     endforeach()
-    platdefs_target_compiles(found ${compiler} "${flags}" ${prefix}_${fact} "${source}int probe;")
+    platdefs_target_compiles(found ${compiler} "${flags}" ${fact} "${source}int probe;")
     set(${prefix}_${fact} ${found} CACHE INTERNAL "")
   endforeach()
 
   set(keyword "")
   foreach(candidate inline __inline__ __inline)
-    platdefs_target_compiles(accepted ${compiler} "${flags}" ${prefix}_inline_${candidate}
+    platdefs_target_compiles(accepted ${compiler} "${flags}" inline_${candidate}
       "static ${candidate} int one(void) { return 1; }\nint probe(void) { return one(); }")
     if(accepted)
       set(keyword ${candidate})
@@ -223,9 +226,9 @@ function(platdefs_probe_target prefix compiler flags)
       list(GET entry 0 what)
       list(GET entry 1 type)
       list(GET entry 2 init)
-      platdefs_target_compiles(plain ${compiler} "${flags}" ${prefix}_${what}_plain
+      platdefs_target_compiles(plain ${compiler} "${flags}" ${what}_plain
         "#include <pthread.h>\n${type} probe = ${init};")
-      platdefs_target_compiles(braced ${compiler} "${flags}" ${prefix}_${what}_braced
+      platdefs_target_compiles(braced ${compiler} "${flags}" ${what}_braced
         "#include <pthread.h>\n${type} probe = { ${init} };")
       if(NOT plain AND braced)
         string(TOLOWER ${what} lower)
@@ -238,10 +241,10 @@ function(platdefs_probe_target prefix compiler flags)
 
   # Machine stacks grow downwards on the architectures in use except PA-RISC,
   # which the compiler names in its predefined macros.
-  platdefs_target_compiles(up ${compiler} "${flags}" ${prefix}_stack_up
+  platdefs_target_compiles(up ${compiler} "${flags}" stack_up
     "#if !defined(__hppa__) && !defined(__hppa)\n#error grows down\n#endif\nint probe;")
   set(${prefix}_STACK_GROWS_UP ${up} CACHE INTERNAL "")
-  platdefs_target_compiles(win32 ${compiler} "${flags}" ${prefix}_win32
+  platdefs_target_compiles(win32 ${compiler} "${flags}" win32
     "#ifndef _WIN32\n#error not Win32\n#endif\nint probe;")
   set(${prefix}_WIN32 ${win32} CACHE INTERNAL "")
 

@@ -348,6 +348,16 @@ TEST(PlatdefsTarget, TheWin32CompilerAgreesWithTheFixedTable) {
   EXPECT_EQ(lines, size_and_type_lines(golden));
 }
 
+// The C compiler of this build as a target compiler, with its flags and a
+// long one more: the probes and the host's checks give the same header.
+TEST(PlatdefsTarget, ThisBuildsCompilerGivesTheHostHeader) {
+  auto host = run(PLATDEFS_HOST_DEPRECATED_PROGRAM);
+  auto probed = run(PLATDEFS_THIS_COMPILER_PROGRAM);
+  ASSERT_EQ(host.status, 0);
+  ASSERT_EQ(probed.status, 0);
+  EXPECT_EQ(probed.out, host.out);
+}
+
 // A target compiler in strict C89 (this build's, with -std=c89
 // -pedantic-errors): long long is missing, so its sizes are 0, and the
 // inline keyword is the one that compiler takes.
