@@ -32,8 +32,8 @@ function(platdefs_check_host)
   check_include_file(nan.h PLATDEFS_HOST_NAN_H)
   check_include_file(winsock2.h PLATDEFS_HOST_WINSOCK2_H)
   check_include_file(pthread.h PLATDEFS_HOST_PTHREAD_H)
-  # The size comes from the compiler of platdefs; whether the type exists at
-  # all (not in strict C89) is the C compiler's answer.
+  # The size comes from the compiler platdefs is built with; whether the type
+  # exists at all (not in strict C89) is the C compiler's answer.
   check_c_source_compiles("long long a;\nunsigned long long b;\nint main(void) { return 0; }"
     PLATDEFS_HOST_LONG_LONG)
 
