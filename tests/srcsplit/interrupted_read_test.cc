@@ -91,13 +91,15 @@ bool open_pipe(input_end &end) {
   return true;
 }
 
-TEST(InterruptedRead, IsTakenAgainFromATerminalAndFromAPipe) {
-  for (bool terminal : {true, false}) {
+TEST(InterruptedRead, IsTakenAgainFromAPipeAndFromATerminal) {
+  // The pipe first: a machine without pseudo-terminals skips the rest.
+  for (bool terminal : {false, true}) {
     SCOPED_TRACE(terminal ? "terminal" : "pipe");
     input_end end;
-    if (!(terminal ? open_terminal(end) : open_pipe(end))) {
-      ADD_FAILURE() << "no " << (terminal ? "terminal" : "pipe") << ": " << strerror(errno);
-      continue;
+    if (terminal && !open_terminal(end))
+      GTEST_SKIP() << "no pseudo-terminal here: " << strerror(errno);
+    if (!terminal) {
+      ASSERT_TRUE(open_pipe(end)) << strerror(errno);
     }
     int ticks[2], out[2], err[2];
     ASSERT_EQ(pipe(ticks), 0);
