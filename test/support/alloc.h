@@ -8,6 +8,7 @@
 
 // n bytes (malloc_or_die), n elements of s bytes (malloc_array_or_die; a
 // product past SIZE_MAX ends the process), n zero bytes (zalloc_or_die).
+// An element size s is never 0, here and below (calloc's excepted).
 // A request of zero bytes returns what the heap answers, null included,
 // and never ends the process.
 void *malloc_or_die(size_t n);
