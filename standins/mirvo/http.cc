@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+namespace mirvo {
+
 namespace {
 
 bool is_token_char(unsigned char c) {
@@ -449,3 +451,5 @@ void http_parse_close(http_parser *p, http_event *event) {
              : "connection closed before the end of the body");
   event->kind = HTTP_ERROR;
 }
+
+} // namespace mirvo

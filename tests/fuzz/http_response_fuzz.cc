@@ -13,6 +13,8 @@
 #include "http.h"
 #include "url.h"
 
+using namespace mirvo;
+
 static http_parser parser;
 
 // A reference of the framing decision, written apart from the parser: from

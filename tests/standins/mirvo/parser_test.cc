@@ -10,6 +10,8 @@
 #include "http.h"
 #include "url.h"
 
+using namespace mirvo;
+
 namespace {
 
 struct parse_result {
