@@ -61,6 +61,7 @@ enum http_state {
 struct http_parser {
   http_state state;
   int status_code;
+  bool http10; // the status line's version is HTTP/1.0
   bool any_received;
   // The codings of this head's Transfer-Encoding fields, taken element by
   // element across the fields; empty elements name nothing.
