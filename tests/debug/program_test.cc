@@ -104,8 +104,7 @@ TEST(Program, ChunkedAndCloseFramedBodies) {
 }
 
 TEST(Program, EmptyCodingElementsKeepChunkedFraming) {
-  // The length beside the codings is ignored, and the body ends at its last
-  // chunk whether or not the server closes.
+  // The body ends at its last chunk whether or not the server closes.
   const char *fields[] = {
       "Transfer-Encoding: chunked, \r\n",
       "Transfer-Encoding: chunked,\r\n",
@@ -114,8 +113,8 @@ TEST(Program, EmptyCodingElementsKeepChunkedFraming) {
   };
   for (const char *field : fields) {
     for (bool hold_open : {true, false}) {
-      std::string response = std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n") + field +
-                             "\r\n3\r\nabc\r\n0\r\n\r\n";
+      std::string response =
+          std::string("HTTP/1.1 200 OK\r\n") + field + "\r\n3\r\nabc\r\n0\r\n\r\n";
       server_script script{.pieces = {response}, .hold_open = hold_open};
       served s = serve_and_run(script, "/");
       EXPECT_EQ(s.run.status, 0) << field << s.run.err;
@@ -246,6 +245,17 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
       {"cut short", server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}},
        "<= Recv data, 3 bytes (0x3)\n0000: abc\n"
        "== Info: Stopped: connection closed before the end of the body\n"},
+      {"chunked in HTTP/1.0",
+       server_script{.pieces = {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"}},
+       "<= Recv header, 2 bytes (0x2)\n0000: \n"
+       "== Info: Stopped: Transfer-Encoding in an HTTP/1.0 response, whose framing cannot be "
+       "trusted\n"},
+      {"length beside chunked",
+       server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n"
+                                "Transfer-Encoding: chunked\r\n\r\n"}},
+       "<= Recv header, 2 bytes (0x2)\n0000: \n"
+       "== Info: Stopped: both Content-Length and Transfer-Encoding, so the body's end is "
+       "ambiguous\n"},
   };
   for (const auto &c : cases) {
     served s = serve_and_run(c.script, "/");
