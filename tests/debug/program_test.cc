@@ -279,15 +279,22 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
 }
 
 TEST(Program, BodyThatCannotBeWrittenFails) {
-  loopback_server server;
-  ASSERT_TRUE(server_listen(&server));
-  server_start(&server,
-               server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
-  kit_test::run_result r =
-      run_debug("127.0.0.1:" + std::to_string(server.port) + "/", kit_test::stdout_mode::dev_full);
-  server_join(&server);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("== Info: Stopped: the body could not be written\n"), std::string::npos);
+  // A small body stays in the stream's buffer until the last flush, which
+  // comes before the verdict: the trace gives one verdict, the true one.
+  for (kit_test::stdout_mode mode :
+       {kit_test::stdout_mode::dev_full, kit_test::stdout_mode::closed}) {
+    loopback_server server;
+    ASSERT_TRUE(server_listen(&server));
+    server_start(&server,
+                 server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
+    kit_test::run_result r = run_debug("127.0.0.1:" + std::to_string(server.port) + "/", mode);
+    server_join(&server);
+    EXPECT_EQ(r.status, 1);
+    std::string last = "== Info: Stopped: the body could not be written\n";
+    ASSERT_GE(r.err.size(), last.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+    EXPECT_EQ(r.err.find("Transfer complete"), std::string::npos) << r.err;
+  }
 }
 
 TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {

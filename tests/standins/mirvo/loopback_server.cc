@@ -46,6 +46,8 @@ void serve(loopback_server *server, server_script script) {
           break;
         sent += static_cast<size_t>(n);
       }
+      if (sent < piece.size())
+        break; // the client has gone
     }
   }
   if (script.hold_open || script.stall) {
