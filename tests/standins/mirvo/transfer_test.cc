@@ -322,27 +322,11 @@ TEST(Transfer, BodyHandlerRefusalStops) {
 }
 
 TEST(Transfer, ConnectThatHangsEndsAtTheConnectTimeout) {
-  // A listener whose queue is full drops every further handshake, so the
-  // connect waits for an answer that never comes.
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), len), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len), 0);
-  std::vector<int> fillers;
-  for (int i = 0; i < 3; i++) {
-    fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    connect(fillers.back(), reinterpret_cast<sockaddr *>(&a), len);
-  }
-  usleep(100 * 1000);
-  std::string port = std::to_string(ntohs(a.sin_port));
+  full_listener listener;
+  ASSERT_TRUE(full_listener_open(&listener));
+  std::string port = std::to_string(listener.port);
   transfer_result t = transfer("127.0.0.1:" + port + "/", 5000, true, 300);
-  for (int fd : fillers)
-    close(fd);
-  close(listener);
+  full_listener_close(&listener);
   EXPECT_EQ(t.code, MIRVOE_TIMEOUT);
   std::string text = joined(t.rec, MIRVOINFO_TEXT);
   EXPECT_NE(text.find("Connection to 127.0.0.1 port " + port + " failed: timed out\n"),
