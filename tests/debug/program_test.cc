@@ -331,6 +331,50 @@ TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {
   }
 }
 
+TEST(Program, TraceThatCannotBeWrittenFailsTheRun) {
+  // Standard error on a full device, closed, or a pipe whose reader has
+  // gone (as in "debug 2>&1 >/dev/null | head -c10" once head is done): the
+  // transfer still runs to its end, its body reaches standard output, and
+  // the run fails without dying of SIGPIPE.
+  const struct {
+    const char *name;
+    void (*in_child)();
+  } cases[] = {
+      {"full",
+       [] {
+         int fd = open("/dev/full", O_WRONLY);
+         dup2(fd, 2);
+         close(fd);
+       }},
+      {"closed", [] { close(2); }},
+      {"reader gone",
+       [] {
+         int p[2];
+         if (pipe(p) == 0) {
+           dup2(p[1], 2);
+           close(p[0]);
+           close(p[1]);
+         }
+       }},
+  };
+  for (const auto &c : cases) {
+    loopback_server server;
+    ASSERT_TRUE(server_listen(&server));
+    server_start(&server,
+                 server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
+    std::string program = kit_test::program_path("debug_at_url");
+    kit_test::run_result r =
+        kit_test::run_program({.program = program,
+                               .argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"},
+                               .in_child = c.in_child});
+    server_join(&server);
+    EXPECT_EQ(r.signal, 0) << c.name;
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, "hi") << c.name;
+    EXPECT_EQ(server.request.rfind("GET / HTTP/1.1\r\n", 0), 0u) << c.name;
+  }
+}
+
 TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
   // A closed standard descriptor is the lowest free one, so a connection
   // could land there; the body or the trace would then go to the server.
@@ -356,7 +400,8 @@ TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
     EXPECT_EQ(server.request.rfind("GET / HTTP/1.1\r\n", 0), 0u) << name;
     EXPECT_EQ(server.after_request.size(), 0u) << name;
     if (close_stderr) {
-      EXPECT_EQ(r.status, 0);
+      // The trace is lost, so the run fails; the body is whole all the same.
+      EXPECT_EQ(r.status, 1);
       EXPECT_TRUE(r.out == body) << "stdout " << r.out.size() << " bytes";
     } else {
       EXPECT_EQ(r.status, 1);
