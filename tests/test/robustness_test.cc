@@ -394,15 +394,16 @@ TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
 
 class GroupListExhaustion : public FileFixture {};
 
-TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
+TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListCostsNoMemory) {
   SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root to set the supplementary groups and ids";
   long most = sysconf(_SC_NGROUPS_MAX);
   if (most < 65536)
     GTEST_SKIP() << "the system allows only " << most << " supplementary groups";
-  make_file("theirs", "", 0644);
-  ASSERT_EQ(chown(path("theirs").c_str(), 2000000, 2000000), 0);
+  // Readable only through the last of the supplementary groups.
+  make_file("theirs", "", 0040);
+  ASSERT_EQ(chown(path("theirs").c_str(), 2000000, 100000 + 65535), 0);
   std::vector<gid_t> groups;
   for (gid_t g = 0; g < 65536; ++g)
     groups.push_back(100000 + g);
@@ -415,8 +416,9 @@ TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
   ASSERT_GT(bytes.str().size(), 0u);
   make_file("test", bytes.str(), 0755);
   std::string program = path("test");
-  // "-r" with differing ids on a file of another owner and group searches
-  // the 256 KiB group list; "-e" on it does not.
+  // "-r" with differing ids is the system's own answer for the effective
+  // ids: the 256 KiB group list is searched by the kernel, not copied into
+  // the program, so it needs no more room than "-e".
   auto as_other = [&groups, &program](std::vector<std::string> words) {
     auto request = test_request(words);
     request.program = program;
@@ -435,6 +437,6 @@ TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
   ASSERT_NE(limit, 0u);
   auto r = run_limited(as_other({"-r", file}), limit);
   EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "test: memory exhausted\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
 }
