@@ -47,8 +47,9 @@ int compare_times(file_time a, file_time b) {
 bool eval_file_test(const char *op, const char *left, const char *right) {
   file_status ls, rs;
   if (word_is(op, "-ef"))
-    return read_file_status(left, &ls) && read_file_status(right, &rs) &&
-           ls.identity.device == rs.identity.device && ls.identity.file == rs.identity.file;
+    return read_file_status(left, &ls) && read_file_status(right, &rs) && ls.identity.known &&
+           rs.identity.known && ls.identity.device == rs.identity.device &&
+           ls.identity.file == rs.identity.file;
   bool have_left = read_file_status(left, &ls);
   bool have_right = read_file_status(right, &rs);
   if (word_is(op, "-nt"))

@@ -26,8 +26,10 @@ struct file_time {
   int32_t nanoseconds;
 };
 
-// Two names lead to the same file exactly when both members are equal.
+// Two names lead to the same file exactly when both identities are known
+// and both numbers are equal; a device or pipe on Windows has none.
 struct file_identity {
+  bool known;
   uint64_t device;
   uint64_t file;
 };

@@ -43,7 +43,7 @@ void fill_status(const struct stat &st, file_status *status) {
   status->sticky = (st.st_mode & S_ISVTX) != 0;
   status->size = st.st_size;
   status->modified = {st.st_mtim.tv_sec, static_cast<int32_t>(st.st_mtim.tv_nsec)};
-  status->identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  status->identity = {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 bool in_supplementary_groups(gid_t gid) {

@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <stdio_ext.h>
 #include <unistd.h>
 
 #include "locale_selection.h"
@@ -106,10 +105,6 @@ void report_error_at_line(int status, int errnum, const char *file_name, unsigne
   va_start(args, format);
   finish_message(status, errnum, format, args);
   va_end(args);
-}
-
-size_t pending_output_bytes(FILE *stream) {
-  return __fpending(stream);
 }
 
 void set_stdout_file_name(const char *name) {
