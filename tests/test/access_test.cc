@@ -1,5 +1,7 @@
-// "-r", "-w", "-x", "-O" and "-G" when the real and effective ids differ:
-// the program is started with chosen ids, so these tests need root.
+// "-r", "-w", "-x", "-O" and "-G" by the real and effective ids, which only
+// POSIX has: when they are equal, what access() says; when they differ
+// (the program is started with chosen ids, so those tests need root), what
+// the system decides for the effective ids.
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -242,4 +244,21 @@ TEST_F(AccessWithIds, AReadOnlyMountIsNotWritable) {
             view);
   // The superuser may not write there either.
   expect_as({1000, 0, 1000, 0, {}}, {{{"-w", "ro/open"}, 1}, {{"-w", "rw/open"}, 0}}, view);
+}
+
+class EqualIds : public FileFixture {};
+
+TEST_F(EqualIds, AccessIsWhatAccessSays) {
+  make_file("one", "x");
+  make_file("none", "", 0);
+  make_file("exec", "", 0755);
+  make_dir("dir");
+  for (const char *name : {"one", "none", "exec", "dir", "missing"}) {
+    std::string file = path(name);
+    evaluator_test::expect_cases({
+        {{"-r", file}, access(file.c_str(), R_OK) == 0 ? 0 : 1, ""},
+        {{"-w", file}, access(file.c_str(), W_OK) == 0 ? 0 : 1, ""},
+        {{"-x", file}, access(file.c_str(), X_OK) == 0 ? 0 : 1, ""},
+    });
+  }
 }

@@ -1,8 +1,6 @@
 // Binary operators: strings, integers of any length with the "-l" length
 // form, and the file comparisons.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "file_fixture.h"
 #include "run_test.h"
@@ -112,9 +110,9 @@ TEST_F(FileComparison, ModificationTimesWithNanoseconds) {
   set_mtime("old", 1000000000, 0);
   set_mtime("new", 1000000001, 0);
   set_mtime("same", 1000000001, 0);
+  // One step of the system's clock for files apart.
   set_mtime("nano_a", 1000000000, 500);
-  set_mtime("nano_b", 1000000000, 501);
-  ASSERT_EQ(symlink("new", path("link_to_new").c_str()), 0);
+  set_mtime("nano_b", 1000000000, 500 + file_time_step);
   expect_cases(
       {
           {{"new", "-nt", "old"}, 0, ""},
@@ -126,7 +124,6 @@ TEST_F(FileComparison, ModificationTimesWithNanoseconds) {
           {{"nano_b", "-nt", "nano_a"}, 0, ""},
           {{"nano_a", "-nt", "nano_b"}, 1, ""},
           {{"nano_a", "-ot", "nano_b"}, 0, ""},
-          {{"link_to_new", "-nt", "old"}, 0, ""}, // follows the link
           {{"old", "-nt", "missing"}, 0, ""},
           {{"missing", "-nt", "old"}, 1, ""},
           {{"missing", "-nt", "missing"}, 1, ""},
@@ -135,6 +132,9 @@ TEST_F(FileComparison, ModificationTimesWithNanoseconds) {
           {{"missing", "-ot", "missing"}, 1, ""},
       },
       dir);
+  if (!make_symlink("new", "link_to_new"))
+    GTEST_SKIP() << symlink_refusal;
+  expect_cases({{{"link_to_new", "-nt", "old"}, 0, ""}}, dir); // follows the link
 }
 
 TEST_F(FileComparison, TimesBeyond32BitSeconds) {
@@ -148,20 +148,27 @@ TEST_F(FileComparison, TimesBeyond32BitSeconds) {
 TEST_F(FileComparison, SameFile) {
   make_file("file");
   make_file("other");
-  ASSERT_EQ(link(path("file").c_str(), path("hard").c_str()), 0);
-  ASSERT_EQ(symlink("file", path("soft").c_str()), 0);
-  ASSERT_EQ(symlink("missing", path("dangling").c_str()), 0);
+  make_dir("sub");
+  make_hard_link("file", "hard");
   expect_cases(
       {
           {{"file", "-ef", "file"}, 0, ""},
           {{"file", "-ef", "hard"}, 0, ""},
-          {{"soft", "-ef", "file"}, 0, ""},
           {{"file", "-ef", "./file"}, 0, ""},
+          {{"file", "-ef", "sub/../file"}, 0, ""},
           {{".", "-ef", dir}, 0, ""},
           {{"file", "-ef", "other"}, 1, ""},
+          {{"file", "-ef", "sub"}, 1, ""},
           {{"missing", "-ef", "missing"}, 1, ""},
-          {{"dangling", "-ef", "dangling"}, 1, ""},
           {{"file", "-ef", "missing"}, 1, ""},
+      },
+      dir);
+  if (!make_symlink("file", "soft") || !make_symlink("missing", "dangling"))
+    GTEST_SKIP() << symlink_refusal;
+  expect_cases(
+      {
+          {{"soft", "-ef", "file"}, 0, ""},
+          {{"dangling", "-ef", "dangling"}, 1, ""},
       },
       dir);
 }
