@@ -83,8 +83,7 @@ char *utf8_text(const wchar_t *text) {
   size_t n = 0;
   for (size_t i = 0; i < units; ++i) {
     uint32_t c = static_cast<uint16_t>(text[i]);
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000)
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
       c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(text[++i]) - 0xDC00);
     if (c < 0x80) {
       out[n++] = static_cast<char>(c);
@@ -132,8 +131,8 @@ DWORD reparse_tag(HANDLE h, DWORD attributes) {
 
 // 100 ns steps since 1601 as seconds and nanoseconds.
 file_time time_of(FILETIME t) {
-  int64_t ticks = static_cast<int64_t>(static_cast<uint64_t>(t.dwHighDateTime) << 32 |
-                                       t.dwLowDateTime);
+  int64_t ticks =
+      static_cast<int64_t>(static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime);
   return {ticks / 10000000, static_cast<int32_t>(ticks % 10000000 * 100)};
 }
 
@@ -167,8 +166,8 @@ void fill_status(HANDLE h, file_status *status) {
     status->kind = KIND_DIRECTORY;
   else
     status->kind = KIND_REGULAR;
-  status->size = static_cast<int64_t>(static_cast<uint64_t>(info.nFileSizeHigh) << 32 |
-                                      info.nFileSizeLow);
+  status->size =
+      static_cast<int64_t>(static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
   status->modified = time_of(info.ftLastWriteTime);
   status->identity = {true, info.dwVolumeSerialNumber,
                       static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
@@ -223,8 +222,8 @@ bool security_matches(const char *path, bool group) {
   PSID owner = nullptr, primary = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   SECURITY_INFORMATION which = group ? GROUP_SECURITY_INFORMATION : OWNER_SECURITY_INFORMATION;
-  DWORD error = GetSecurityInfo(h, SE_FILE_OBJECT, which, &owner, &primary, nullptr, nullptr,
-                                &descriptor);
+  DWORD error =
+      GetSecurityInfo(h, SE_FILE_OBJECT, which, &owner, &primary, nullptr, nullptr, &descriptor);
   CloseHandle(h);
   if (error != ERROR_SUCCESS)
     return false;
@@ -314,7 +313,15 @@ int check_effective_access(const char *path, int mode) {
   }
   file_status status;
   fill_status(h, &status);
+  BY_HANDLE_FILE_INFORMATION info;
+  bool read_only = GetFileInformationByHandle(h, &info) &&
+                   (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   CloseHandle(h);
+  // The read-only attribute forbids writing a file (of a directory it only
+  // marks a customised folder), also to a process that the open lets
+  // through, as wine's does for the superuser.
+  if ((mode & ACCESS_WRITE) && read_only && status.kind != KIND_DIRECTORY)
+    return -1;
   // A file Windows executes is a program by its name; a directory that may
   // be searched is executable as on POSIX.
   if ((mode & ACCESS_EXECUTE) && status.kind != KIND_DIRECTORY && !has_program_extension(path))
@@ -338,7 +345,8 @@ char **command_words(int *count, char **vector) {
   wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &n);
   if (wide == nullptr)
     return vector;
-  auto **result = static_cast<char **>(malloc_or_die((static_cast<size_t>(n) + 1) * sizeof(char *)));
+  auto **result =
+      static_cast<char **>(malloc_or_die((static_cast<size_t>(n) + 1) * sizeof(char *)));
   for (int i = 0; i < n; ++i)
     result[i] = utf8_text(wide[i]);
   result[n] = nullptr;

@@ -15,8 +15,8 @@ TEST(StringOperators, CompareBytes) {
       {{"abc", "!=", "abc"}, 1, ""},
       {{"a", "=", "a "}, 1, ""},
       {{"a", "=", "ab"}, 1, ""},
-      {{"\xe9", "=", "\xe9"}, 0, ""},
-      {{"\xe9", "=", "\xc9"}, 1, ""},
+      {{"\xc3\xa9", "=", "\xc3\xa9"}, 0, ""},
+      {{"\xc3\xa9", "=", "\xc3\x89"}, 1, ""},
       {{"-l", "abc", "=", "3"}, 1, ""},
       {{"-l", "abc", "=", "abc"}, 0, ""},
       {{"x", "=", "-l", "x"}, 0, ""},
@@ -59,7 +59,7 @@ TEST(IntegerOperators, LengthForm) {
       {{"-l", "ab", "-eq", "-l", "cd"}, 0, ""},
       {{"-l", "ab", "-lt", "-l", "abc"}, 0, ""},
       {{"-l", "", "-eq", "0"}, 0, ""},
-      {{"-l", "\xe9\xe9", "-eq", "2"}, 0, ""}, // bytes, not characters
+      {{"-l", "\xc3\xa9\xc3\xa9", "-eq", "4"}, 0, ""}, // bytes, not characters
       {{"3", "-eq", "-l"}, 2, "test: invalid integer `-l'\n"},
       {{"-l", "abc", "-eq", "x"}, 2, "test: invalid integer `x'\n"},
   });
@@ -84,7 +84,7 @@ TEST(IntegerOperators, InvalidWordsAreReportedQuoted) {
       {{"a\\b", "-lt", "1"}, 2, "test: invalid integer `a\\\\b'\n"},
       {{"\x01x", "-lt", "1"}, 2, "test: invalid integer `\\001x'\n"},
       {{"\x7f", "-lt", "1"}, 2, "test: invalid integer `\\177'\n"},
-      {{"caf\xe9", "-lt", "1"}, 2, "test: invalid integer `caf\xe9'\n"},
+      {{"caf\xc3\xa9", "-lt", "1"}, 2, "test: invalid integer `caf\xc3\xa9'\n"},
       {{"\xef\xbc\x91", "-lt", "1"}, 2, "test: invalid integer `\xef\xbc\x91'\n"},
       {{"\xd9\xa1", "-eq", "1"}, 2, "test: invalid integer `\xd9\xa1'\n"},
   });
@@ -132,9 +132,18 @@ TEST_F(FileComparison, ModificationTimesWithNanoseconds) {
           {{"missing", "-ot", "missing"}, 1, ""},
       },
       dir);
+}
+
+TEST_F(FileComparison, TimesThroughLinks) {
+  make_file("old");
+  make_file("new");
+  set_mtime("old", 1000000000, 0);
+  set_mtime("new", 1000000001, 0);
   if (!make_symlink("new", "link_to_new"))
     GTEST_SKIP() << symlink_refusal;
-  expect_cases({{{"link_to_new", "-nt", "old"}, 0, ""}}, dir); // follows the link
+  // The link's own time is now; the file's decides.
+  expect_cases({{{"link_to_new", "-nt", "old"}, 0, ""}, {{"link_to_new", "-ot", "new"}, 1, ""}},
+               dir);
 }
 
 TEST_F(FileComparison, TimesBeyond32BitSeconds) {
@@ -163,6 +172,10 @@ TEST_F(FileComparison, SameFile) {
           {{"file", "-ef", "missing"}, 1, ""},
       },
       dir);
+}
+
+TEST_F(FileComparison, SameFileThroughLinks) {
+  make_file("file");
   if (!make_symlink("file", "soft") || !make_symlink("missing", "dangling"))
     GTEST_SKIP() << symlink_refusal;
   expect_cases(

@@ -2,8 +2,9 @@
 
 #include "run_program.h"
 
-// file_fixture_<system>.cc
-void close_kept_open(const std::vector<int> &descriptors);
+// file_fixture_<system>.cc: closes the descriptors kept open and makes
+// everything in dir removable.
+void release_fixture(const std::string &dir, const std::vector<int> &kept_open);
 
 void FileFixture::SetUp() {
   dir = kit_test::make_temp_dir();
@@ -11,6 +12,6 @@ void FileFixture::SetUp() {
 }
 
 void FileFixture::TearDown() {
-  close_kept_open(kept_open);
+  release_fixture(dir, kept_open);
   kit_test::remove_tree(dir);
 }

@@ -24,8 +24,8 @@ const size_t longest_word = 128 * 1024 - 1;
 const size_t longest_command_line = 2 * 1024 * 1024;
 const char *const short_command_line = "the system passes a shorter command line";
 
-void close_kept_open(const std::vector<int> &descriptors) {
-  for (int fd : descriptors)
+void release_fixture(const std::string &, const std::vector<int> &kept_open) {
+  for (int fd : kept_open)
     close(fd);
 }
 

@@ -2,6 +2,8 @@
 // UTF-16.
 #include <windows.h>
 
+#include <filesystem>
+
 #include "file_fixture.h"
 
 const long file_time_step = 100;
@@ -23,7 +25,19 @@ const size_t longest_command_line = 32767;
 const size_t longest_word = (32767 - 1024) / 2;
 const char *const short_command_line = "a Windows command line holds at most 32,767 characters";
 
-void close_kept_open(const std::vector<int> &) {}
+namespace {
+std::wstring wide(const std::string &s);
+}
+
+// A read-only file cannot be removed; the attribute goes first.
+void release_fixture(const std::string &dir, const std::vector<int> &) {
+  std::error_code ec;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(wide(dir), ec)) {
+    DWORD attributes = GetFileAttributesW(entry.path().c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+      SetFileAttributesW(entry.path().c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+}
 
 namespace {
 
@@ -42,11 +56,13 @@ void FileFixture::make_file(const std::string &name, const std::string &content,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
   DWORD written = 0;
-  BOOL ok = content.empty() || WriteFile(h, content.data(), DWORD(content.size()), &written, nullptr);
+  BOOL ok =
+      content.empty() || WriteFile(h, content.data(), DWORD(content.size()), &written, nullptr);
   CloseHandle(h);
   ASSERT_TRUE(ok && written == content.size()) << name;
-  if (!(mode & 0200))
+  if (!(mode & 0200)) {
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY)) << name;
+  }
 }
 
 void FileFixture::make_dir(const std::string &name) {

@@ -168,9 +168,14 @@ TEST(OddBytes, AHighByteAloneIsAByte) {
                     "never as other bytes";
   expect_cases({
       {{"-\xff", "x"}, 2, "test: -\xff: unary operator expected\n"},
-      {{"\xff", "=", "\xff"}, 0, ""},
-      {{"-l", "\xff\xfe", "-eq", "2"}, 0, ""},
+      {{"\xe9", "=", "\xe9"}, 0, ""},
+      {{"\xe9", "=", "\xc9"}, 1, ""},
+      {{"-l", "\xe9\xe9", "-eq", "2"}, 0, ""},
+      {{"caf\xe9", "-lt", "1"}, 2, "test: invalid integer `caf\xe9'\n"},
   });
+  auto request = test_request({"abc", "def"});
+  request.argv[0] = "\x01weird\xff";
+  EXPECT_EQ(run_program(request).err, "\x01weird\xff: missing argument after `def'");
 }
 
 class WordsBeyondAscii : public FileFixture {};
@@ -244,4 +249,3 @@ TEST(StandardOutput, ClosedOrFullChangesNothing) {
     }
   }
 }
-
