@@ -29,6 +29,7 @@ void print_hook_prefix() {
 }
 
 TEST(ReportError, WritesPrefixMessageAndSystemText) {
+  SKIP_WITHOUT_FORK();
   struct row {
     int errnum;
     const char *expected;
@@ -52,6 +53,7 @@ TEST(ReportError, WritesPrefixMessageAndSystemText) {
 }
 
 TEST(ReportError, FlushesStandardOutputFirst) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child(
       [] {
         start_like_the_program();
@@ -64,6 +66,7 @@ TEST(ReportError, FlushesStandardOutputFirst) {
 }
 
 TEST(ReportError, NonZeroStatusEndsThroughTheNormalExit) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     atexit([] { fputs("at-exit routine ran\n", stderr); });
@@ -75,6 +78,7 @@ TEST(ReportError, NonZeroStatusEndsThroughTheNormalExit) {
 }
 
 TEST(ReportError, PrinterHookReplacesThePrefix) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     program_name_printer = print_hook_prefix;
@@ -85,6 +89,7 @@ TEST(ReportError, PrinterHookReplacesThePrefix) {
 }
 
 TEST(ReportError, CountsEveryMessage) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     unsigned before = error_message_total;
@@ -97,6 +102,7 @@ TEST(ReportError, CountsEveryMessage) {
 }
 
 TEST(ReportErrorAtLine, Formats) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     report_error_at_line(0, 0, "input.txt", 12, "unexpected %c", 'x');
@@ -109,6 +115,7 @@ TEST(ReportErrorAtLine, Formats) {
 }
 
 TEST(ReportErrorAtLine, EndsTheProcessWithTheStatus) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     report_error_at_line(4, 0, "f", 1, "stop");
@@ -118,6 +125,7 @@ TEST(ReportErrorAtLine, EndsTheProcessWithTheStatus) {
 }
 
 TEST(ReportErrorAtLine, OneMessagePerLineSuppressesRepeats) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     one_message_per_line = 1;
@@ -142,6 +150,7 @@ TEST(ReportErrorAtLine, OneMessagePerLineSuppressesRepeats) {
 }
 
 TEST(ReportErrorAtLine, WithoutTheFlagEveryMessageIsWritten) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     report_error_at_line(0, 0, nullptr, 0, "one");
@@ -179,6 +188,7 @@ const exit_check_case exit_check_cases[] = {
 };
 
 TEST(CheckStdoutAtExit, Cases) {
+  SKIP_WITHOUT_FORK();
   for (const auto &c : exit_check_cases) {
     SCOPED_TRACE(c.name);
     auto result = run_in_child(
@@ -206,6 +216,7 @@ TEST(CheckStdoutAtExit, Cases) {
 }
 
 TEST(CheckStdoutAtExit, LaterRoutinesDoNotTouchTheClosedStream) {
+  SKIP_WITHOUT_FORK();
   // A routine registered before the check runs after it; a diagnostic from
   // there must not flush the closed standard output.
   auto result = run_in_child([] {
@@ -220,6 +231,7 @@ TEST(CheckStdoutAtExit, LaterRoutinesDoNotTouchTheClosedStream) {
 }
 
 TEST(CheckStdoutAtExit, RegisteredTwiceClosesOnce) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     atexit(check_stdout_at_exit);
@@ -232,6 +244,7 @@ TEST(CheckStdoutAtExit, RegisteredTwiceClosesOnce) {
 }
 
 TEST(CheckStdoutAtExit, ZeroFailureStatusLetsTheRunStatusStand) {
+  SKIP_WITHOUT_FORK();
   auto result = run_in_child(
       [] {
         start_like_the_program();
