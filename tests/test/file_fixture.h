@@ -21,7 +21,7 @@ protected:
   void make_file(const std::string &name, const std::string &content = "", int mode = 0644);
   void make_dir(const std::string &name);
   // Modification time (and access time) of a file, to the system's step.
-  void set_mtime(const std::string &name, time_t seconds, long nanoseconds);
+  void set_mtime(const std::string &name, long long seconds, long nanoseconds);
   void make_hard_link(const std::string &existing, const std::string &name);
   // A symbolic link name -> target. False when the system made none; the
   // test then skips with symlink_refusal.

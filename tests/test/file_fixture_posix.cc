@@ -41,8 +41,9 @@ void FileFixture::make_dir(const std::string &name) {
   ASSERT_EQ(mkdir(path(name).c_str(), 0755), 0) << name;
 }
 
-void FileFixture::set_mtime(const std::string &name, time_t seconds, long nanoseconds) {
-  struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+void FileFixture::set_mtime(const std::string &name, long long seconds, long nanoseconds) {
+  time_t s = static_cast<time_t>(seconds);
+  struct timespec times[2] = {{s, nanoseconds}, {s, nanoseconds}};
   ASSERT_EQ(utimensat(AT_FDCWD, path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
 }
 

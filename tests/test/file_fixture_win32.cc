@@ -69,7 +69,7 @@ void FileFixture::make_dir(const std::string &name) {
   ASSERT_TRUE(CreateDirectoryW(wide(path(name)).c_str(), nullptr)) << name;
 }
 
-void FileFixture::set_mtime(const std::string &name, time_t seconds, long nanoseconds) {
+void FileFixture::set_mtime(const std::string &name, long long seconds, long nanoseconds) {
   // 100 ns steps from 1601, which is 11,644,473,600 seconds before 1970.
   unsigned long long ticks =
       (static_cast<unsigned long long>(seconds) + 11644473600ull) * 10000000ull +
