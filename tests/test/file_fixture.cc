@@ -4,7 +4,7 @@
 
 // file_fixture_<system>.cc: closes the descriptors kept open and makes
 // everything in dir removable.
-void release_fixture(const std::string &dir, const std::vector<int> &kept_open);
+void release_fixture(const std::string &dir, const std::vector<intptr_t> &kept_open);
 
 void FileFixture::SetUp() {
   dir = kit_test::make_temp_dir();

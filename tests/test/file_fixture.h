@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ protected:
   std::string open_pseudo_terminal();
 
   std::string dir;
-  std::vector<int> kept_open; // descriptors closed by TearDown
+  std::vector<intptr_t> kept_open; // descriptors or sockets closed by TearDown
 };
 
 // The finest step of a file's modification time, in nanoseconds.

@@ -24,9 +24,9 @@ const size_t longest_word = 128 * 1024 - 1;
 const size_t longest_command_line = 2 * 1024 * 1024;
 const char *const short_command_line = "the system passes a shorter command line";
 
-void release_fixture(const std::string &, const std::vector<int> &kept_open) {
-  for (int fd : kept_open)
-    close(fd);
+void release_fixture(const std::string &, const std::vector<intptr_t> &kept_open) {
+  for (intptr_t fd : kept_open)
+    close(static_cast<int>(fd));
 }
 
 void FileFixture::make_file(const std::string &name, const std::string &content, int mode) {

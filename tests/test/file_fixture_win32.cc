@@ -1,8 +1,11 @@
 // The fixture's files on Windows. Names are UTF-8 and reach the system as
 // UTF-16.
-#include <windows.h>
+#include <winsock2.h>
 
+#include <afunix.h>
+#include <cstring>
 #include <filesystem>
+#include <windows.h>
 
 #include "file_fixture.h"
 
@@ -14,7 +17,8 @@ const char *const null_device = "NUL";
 const char *const fifo_refusal =
     "Windows has no FIFO in its folders (a named pipe lives in a namespace of its own)";
 const char *const mode_bits_refusal = "Windows keeps no set-user-id, set-group-id or sticky bit";
-const char *const socket_refusal = "this system makes no socket files (AF_UNIX)";
+const char *const socket_refusal =
+    "this system makes no AF_UNIX socket files (wine has no such address family)";
 const char *const pseudo_terminal_refusal =
     "Windows has no pseudo-terminal that a standard stream can be opened on by name; only a "
     "console is a terminal";
@@ -30,7 +34,11 @@ std::wstring wide(const std::string &s);
 }
 
 // A read-only file cannot be removed; the attribute goes first.
-void release_fixture(const std::string &dir, const std::vector<int> &) {
+void release_fixture(const std::string &dir, const std::vector<intptr_t> &kept_open) {
+  for (intptr_t s : kept_open)
+    closesocket(static_cast<SOCKET>(s));
+  if (!kept_open.empty())
+    WSACleanup();
   std::error_code ec;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(wide(dir), ec)) {
     DWORD attributes = GetFileAttributesW(entry.path().c_str());
@@ -121,8 +129,21 @@ bool FileFixture::set_mode_bits(const std::string &, int) {
   return false;
 }
 
-bool FileFixture::bind_socket(const std::string &) {
-  return false;
+bool FileFixture::bind_socket(const std::string &name) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string file = path(name);
+  WSADATA data;
+  if (file.size() >= sizeof address.sun_path || WSAStartup(MAKEWORD(2, 2), &data) != 0)
+    return false;
+  memcpy(address.sun_path, file.c_str(), file.size() + 1);
+  SOCKET s = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (s == INVALID_SOCKET) {
+    WSACleanup();
+    return false;
+  }
+  kept_open.push_back(static_cast<intptr_t>(s));
+  return bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
 }
 
 std::string FileFixture::open_pseudo_terminal() {
