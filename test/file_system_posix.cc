@@ -46,6 +46,14 @@ void fill_status(const struct stat &st, file_status *status) {
   status->identity = {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+bool status_of(const char *path, bool follow, file_status *status) {
+  struct stat st;
+  if ((follow ? stat(path, &st) : lstat(path, &st)) != 0)
+    return false;
+  fill_status(st, status);
+  return true;
+}
+
 bool in_supplementary_groups(gid_t gid) {
   int n = getgroups(0, nullptr);
   if (n < 0)
@@ -113,19 +121,11 @@ int access_by_effective_ids(const char *path, int mode) {
 } // namespace
 
 bool read_file_status(const char *path, file_status *status) {
-  struct stat st;
-  if (stat(path, &st) != 0)
-    return false;
-  fill_status(st, status);
-  return true;
+  return status_of(path, true, status);
 }
 
 bool read_link_status(const char *path, file_status *status) {
-  struct stat st;
-  if (lstat(path, &st) != 0)
-    return false;
-  fill_status(st, status);
-  return true;
+  return status_of(path, false, status);
 }
 
 bool owned_by_effective_user(const char *path) {

@@ -15,6 +15,21 @@
 #include "file_fixture.h"
 #include "run_test.h"
 
+// A program that runs with an ordinary effective uid unlike the real one
+// may not be traced (nor read its own environment), and the sanitizers'
+// leak check at exit traces it; the other builds run these tests.
+#ifdef KIT_SANITIZED_PROGRAMS
+constexpr bool sanitized_programs = true;
+#else
+constexpr bool sanitized_programs = false;
+#endif
+#define SKIP_WHERE_SANITIZED()                                                                     \
+  do {                                                                                             \
+    if (sanitized_programs)                                                                        \
+      GTEST_SKIP() << "sanitized programs cannot run with an ordinary effective uid unlike the "   \
+                      "real one";                                                                  \
+  } while (false)
+
 namespace {
 
 struct ids {
@@ -151,12 +166,7 @@ TEST_F(AccessWithIds, EffectiveSuperuserWithOrdinaryRealUser) {
 }
 
 TEST_F(AccessWithIds, OrdinaryEffectiveUserDifferentFromRealUser) {
-#ifdef KIT_SANITIZED_PROGRAMS
-  // Such a process may not be traced (nor read its own environment), and
-  // the sanitizers' leak check at exit traces it; the other builds run this.
-  GTEST_SKIP()
-      << "sanitized programs cannot run with an ordinary effective uid unlike the real one";
-#endif
+  SKIP_WHERE_SANITIZED();
   owned("mine_r", 1001, 1002, 0400);
   owned("mine_x", 1001, 1002, 0700);
   owned("mine_group_only", 1001, 1001, 0070);
@@ -204,10 +214,7 @@ TEST_F(AccessWithIds, EqualOrdinaryIdsUseAccess) {
 }
 
 TEST_F(AccessWithIds, TheSystemDecidesForTheEffectiveIds) {
-#ifdef KIT_SANITIZED_PROGRAMS
-  GTEST_SKIP()
-      << "sanitized programs cannot run with an ordinary effective uid unlike the real one";
-#endif
+  SKIP_WHERE_SANITIZED();
   // Root's files, judged for a real superuser acting as user 4242: the
   // permission bits alone would give the opposite answers.
   owned("acl_granted", 0, 0, 0600);
@@ -224,10 +231,7 @@ TEST_F(AccessWithIds, TheSystemDecidesForTheEffectiveIds) {
 }
 
 TEST_F(AccessWithIds, AReadOnlyMountIsNotWritable) {
-#ifdef KIT_SANITIZED_PROGRAMS
-  GTEST_SKIP()
-      << "sanitized programs cannot run with an ordinary effective uid unlike the real one";
-#endif
+  SKIP_WHERE_SANITIZED();
   ASSERT_EQ(mkdir(path("rw").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(path("ro").c_str(), 0755), 0);
   owned("rw/open", 0, 0, 0666);
