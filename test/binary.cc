@@ -47,11 +47,11 @@ int compare_times(file_time a, file_time b) {
 bool eval_file_test(const char *op, const char *left, const char *right) {
   file_status ls, rs;
   if (word_is(op, "-ef"))
-    return read_file_status(left, &ls) && read_file_status(right, &rs) && ls.identity.known &&
+    return read_status(left, true, &ls) && read_status(right, true, &rs) && ls.identity.known &&
            rs.identity.known && ls.identity.device == rs.identity.device &&
            ls.identity.file == rs.identity.file;
-  bool have_left = read_file_status(left, &ls);
-  bool have_right = read_file_status(right, &rs);
+  bool have_left = read_status(left, true, &ls);
+  bool have_right = read_status(right, true, &rs);
   if (word_is(op, "-nt"))
     return have_left && (!have_right || compare_times(ls.modified, rs.modified) > 0);
   return have_right && (!have_left || compare_times(ls.modified, rs.modified) < 0); // -ot

@@ -47,12 +47,10 @@ struct file_status {
 // The modes of check_effective_access, combined with "|".
 enum { ACCESS_EXECUTE = 1, ACCESS_WRITE = 2, ACCESS_READ = 4 };
 
-// The status of the file path leads to, symbolic links followed. False,
-// with *status unspecified, when it cannot be read.
-bool read_file_status(const char *path, file_status *status);
-
-// The status of path itself: a final symbolic link is not followed.
-bool read_link_status(const char *path, file_status *status);
+// The status of the file path leads to, symbolic links followed; without
+// follow_links, of path itself (a final symbolic link is not followed).
+// False, with *status unspecified, when it cannot be read.
+bool read_status(const char *path, bool follow_links, file_status *status);
 
 // True when the file's status can be read and its owner is the process's
 // effective user.

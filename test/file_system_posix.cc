@@ -46,14 +46,6 @@ void fill_status(const struct stat &st, file_status *status) {
   status->identity = {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-bool status_of(const char *path, bool follow, file_status *status) {
-  struct stat st;
-  if ((follow ? stat(path, &st) : lstat(path, &st)) != 0)
-    return false;
-  fill_status(st, status);
-  return true;
-}
-
 bool in_supplementary_groups(gid_t gid) {
   int n = getgroups(0, nullptr);
   if (n < 0)
@@ -120,12 +112,12 @@ int access_by_effective_ids(const char *path, int mode) {
 
 } // namespace
 
-bool read_file_status(const char *path, file_status *status) {
-  return status_of(path, true, status);
-}
-
-bool read_link_status(const char *path, file_status *status) {
-  return status_of(path, false, status);
+bool read_status(const char *path, bool follow_links, file_status *status) {
+  struct stat st;
+  if ((follow_links ? stat(path, &st) : lstat(path, &st)) != 0)
+    return false;
+  fill_status(st, status);
+  return true;
 }
 
 bool owned_by_effective_user(const char *path) {

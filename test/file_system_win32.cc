@@ -173,25 +173,6 @@ void fill_status(HANDLE h, file_status *status) {
                       static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
 }
 
-bool status_of(const char *path, bool follow, file_status *status) {
-  HANDLE h = open_name(path, FILE_READ_ATTRIBUTES, follow);
-  if (h == INVALID_HANDLE_VALUE && follow) {
-    // A socket file is a reparse point that opens only as itself; any
-    // other reparse point that does not open followed is not there.
-    h = open_name(path, FILE_READ_ATTRIBUTES, false);
-    if (h == INVALID_HANDLE_VALUE)
-      return false;
-    fill_status(h, status);
-    CloseHandle(h);
-    return status->kind == KIND_SOCKET;
-  }
-  if (h == INVALID_HANDLE_VALUE)
-    return false;
-  fill_status(h, status);
-  CloseHandle(h);
-  return true;
-}
-
 // One kind of information of the process's token, in a block to free().
 void *token_information(TOKEN_INFORMATION_CLASS kind) {
   HANDLE token;
@@ -281,12 +262,23 @@ void ignore_invalid_parameter(const wchar_t *, const wchar_t *, const wchar_t *,
 
 } // namespace
 
-bool read_file_status(const char *path, file_status *status) {
-  return status_of(path, true, status);
-}
-
-bool read_link_status(const char *path, file_status *status) {
-  return status_of(path, false, status);
+bool read_status(const char *path, bool follow, file_status *status) {
+  HANDLE h = open_name(path, FILE_READ_ATTRIBUTES, follow);
+  if (h == INVALID_HANDLE_VALUE && follow) {
+    // A socket file is a reparse point that opens only as itself; any
+    // other reparse point that does not open followed is not there.
+    h = open_name(path, FILE_READ_ATTRIBUTES, false);
+    if (h == INVALID_HANDLE_VALUE)
+      return false;
+    fill_status(h, status);
+    CloseHandle(h);
+    return status->kind == KIND_SOCKET;
+  }
+  if (h == INVALID_HANDLE_VALUE)
+    return false;
+  fill_status(h, status);
+  CloseHandle(h);
+  return true;
 }
 
 bool owned_by_effective_user(const char *path) {

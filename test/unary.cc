@@ -11,7 +11,7 @@ namespace {
 
 bool type_is(const char *path, file_kind kind) {
   file_status st;
-  return read_file_status(path, &st) && st.kind == kind;
+  return read_status(path, true, &st) && st.kind == kind;
 }
 
 bool is_terminal(const char *word) {
@@ -42,7 +42,7 @@ bool eval_unary() {
   switch (op) {
   case 'a':
   case 'e':
-    return read_file_status(operand, &st);
+    return read_status(operand, true, &st);
   case 'f':
     return type_is(operand, KIND_REGULAR);
   case 'd':
@@ -57,15 +57,15 @@ bool eval_unary() {
     return type_is(operand, KIND_SOCKET);
   case 'h':
   case 'L':
-    return read_link_status(operand, &st) && st.kind == KIND_SYMBOLIC_LINK;
+    return read_status(operand, false, &st) && st.kind == KIND_SYMBOLIC_LINK;
   case 'u':
-    return read_file_status(operand, &st) && st.set_user_id;
+    return read_status(operand, true, &st) && st.set_user_id;
   case 'g':
-    return read_file_status(operand, &st) && st.set_group_id;
+    return read_status(operand, true, &st) && st.set_group_id;
   case 'k':
-    return read_file_status(operand, &st) && st.sticky;
+    return read_status(operand, true, &st) && st.sticky;
   case 's':
-    return read_file_status(operand, &st) && st.size > 0;
+    return read_status(operand, true, &st) && st.size > 0;
   case 'O':
     return owned_by_effective_user(operand);
   case 'G':
