@@ -18,14 +18,9 @@
 // A program that runs with an ordinary effective uid unlike the real one
 // may not be traced (nor read its own environment), and the sanitizers'
 // leak check at exit traces it; the other builds run these tests.
-#ifdef KIT_SANITIZED_PROGRAMS
-constexpr bool sanitized_programs = true;
-#else
-constexpr bool sanitized_programs = false;
-#endif
 #define SKIP_WHERE_SANITIZED()                                                                     \
   do {                                                                                             \
-    if (sanitized_programs)                                                                        \
+    if (evaluator_test::sanitized_programs)                                                        \
       GTEST_SKIP() << "sanitized programs cannot run with an ordinary effective uid unlike the "   \
                       "real one";                                                                  \
   } while (false)

@@ -20,14 +20,9 @@ using kit_test::run_request;
 // Skips a test of the program under a small address-space limit where the
 // limit cannot be the program's alone: sanitized programs need more address
 // space to start, and under qemu-user it binds the emulator.
-#ifdef KIT_SANITIZED_PROGRAMS
-constexpr bool sanitized_programs = true;
-#else
-constexpr bool sanitized_programs = false;
-#endif
 #define SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD()                                                    \
   do {                                                                                             \
-    if (sanitized_programs)                                                                        \
+    if (evaluator_test::sanitized_programs)                                                        \
       GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";         \
     if (kit_test::emulated())                                                                      \
       GTEST_SKIP() << kit_test::address_limit_binds_emulator;                                      \
