@@ -10,6 +10,7 @@
 
 #include "in_child.h"
 #include "locale_selection.h"
+#include "run_program.h"
 
 using support_test::child_stdout;
 using support_test::run_in_child;
@@ -29,7 +30,6 @@ void print_hook_prefix() {
 }
 
 TEST(ReportError, WritesPrefixMessageAndSystemText) {
-  SKIP_WITHOUT_FORK();
   struct row {
     int errnum;
     const char *expected;
@@ -53,7 +53,6 @@ TEST(ReportError, WritesPrefixMessageAndSystemText) {
 }
 
 TEST(ReportError, FlushesStandardOutputFirst) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child(
       [] {
         start_like_the_program();
@@ -66,7 +65,6 @@ TEST(ReportError, FlushesStandardOutputFirst) {
 }
 
 TEST(ReportError, NonZeroStatusEndsThroughTheNormalExit) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     atexit([] { fputs("at-exit routine ran\n", stderr); });
@@ -78,7 +76,6 @@ TEST(ReportError, NonZeroStatusEndsThroughTheNormalExit) {
 }
 
 TEST(ReportError, PrinterHookReplacesThePrefix) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     program_name_printer = print_hook_prefix;
@@ -89,7 +86,6 @@ TEST(ReportError, PrinterHookReplacesThePrefix) {
 }
 
 TEST(ReportError, CountsEveryMessage) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     unsigned before = error_message_total;
@@ -102,7 +98,6 @@ TEST(ReportError, CountsEveryMessage) {
 }
 
 TEST(ReportErrorAtLine, Formats) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     report_error_at_line(0, 0, "input.txt", 12, "unexpected %c", 'x');
@@ -115,7 +110,6 @@ TEST(ReportErrorAtLine, Formats) {
 }
 
 TEST(ReportErrorAtLine, EndsTheProcessWithTheStatus) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     report_error_at_line(4, 0, "f", 1, "stop");
@@ -125,7 +119,6 @@ TEST(ReportErrorAtLine, EndsTheProcessWithTheStatus) {
 }
 
 TEST(ReportErrorAtLine, OneMessagePerLineSuppressesRepeats) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     one_message_per_line = 1;
@@ -150,7 +143,6 @@ TEST(ReportErrorAtLine, OneMessagePerLineSuppressesRepeats) {
 }
 
 TEST(ReportErrorAtLine, WithoutTheFlagEveryMessageIsWritten) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     report_error_at_line(0, 0, nullptr, 0, "one");
@@ -169,8 +161,13 @@ struct exit_check_case {
   bool flush_before_exit;  // make the write fail before the exit check
   int run_status;          // the status the run exits with
   int status;              // the status the process ends with
-  const char *err;
+  std::string err;
 };
+
+// What a write to child_stdout::dev_full fails with, in a message.
+std::string full(const char *prefix) {
+  return std::string(prefix) + kit_test::full_output_error() + "\n";
+}
 
 const exit_check_case exit_check_cases[] = {
     {"open, nothing written", child_stdout::pipe, nullptr, nullptr, false, 1, 1, ""},
@@ -179,16 +176,18 @@ const exit_check_case exit_check_cases[] = {
     {"closed at start, output written", child_stdout::closed, nullptr, "data", false, 0, 2,
      "test: write error: Bad file descriptor\n"},
     {"full device, output pending", child_stdout::dev_full, nullptr, "data", false, 0, 2,
-     "test: write error: No space left on device\n"},
+     full("test: write error: ")},
     {"full device, nothing written", child_stdout::dev_full, nullptr, nullptr, false, 0, 0, ""},
-    {"earlier write error, close succeeds", child_stdout::read_only, nullptr, "data", true, 1, 2,
-     "test: write error\n"},
+    // Where the bytes stay pending the close fails too, and says why.
+    {"earlier write error, then the close", child_stdout::read_only, nullptr, "data", true, 1, 2,
+     support_test::failed_writes_stay_pending
+         ? std::string("test: write error: ") + strerror(EBADF) + "\n"
+         : std::string("test: write error\n")},
     {"file name before the message", child_stdout::dev_full, "out:put", "data", false, 0, 2,
-     "test: out:put: write error: No space left on device\n"},
+     full("test: out:put: write error: ")},
 };
 
 TEST(CheckStdoutAtExit, Cases) {
-  SKIP_WITHOUT_FORK();
   for (const auto &c : exit_check_cases) {
     SCOPED_TRACE(c.name);
     auto result = run_in_child(
@@ -216,7 +215,6 @@ TEST(CheckStdoutAtExit, Cases) {
 }
 
 TEST(CheckStdoutAtExit, LaterRoutinesDoNotTouchTheClosedStream) {
-  SKIP_WITHOUT_FORK();
   // A routine registered before the check runs after it; a diagnostic from
   // there must not flush the closed standard output.
   auto result = run_in_child([] {
@@ -231,7 +229,6 @@ TEST(CheckStdoutAtExit, LaterRoutinesDoNotTouchTheClosedStream) {
 }
 
 TEST(CheckStdoutAtExit, RegisteredTwiceClosesOnce) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child([] {
     start_like_the_program();
     atexit(check_stdout_at_exit);
@@ -244,7 +241,6 @@ TEST(CheckStdoutAtExit, RegisteredTwiceClosesOnce) {
 }
 
 TEST(CheckStdoutAtExit, ZeroFailureStatusLetsTheRunStatusStand) {
-  SKIP_WITHOUT_FORK();
   auto result = run_in_child(
       [] {
         start_like_the_program();
@@ -254,7 +250,7 @@ TEST(CheckStdoutAtExit, ZeroFailureStatusLetsTheRunStatusStand) {
       },
       child_stdout::dev_full, 1);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "test: write error: No space left on device\n");
+  EXPECT_EQ(result.err, full("test: write error: "));
 }
 
 TEST(PendingOutputBytes, CountsUnwrittenBytes) {

@@ -1,7 +1,7 @@
 // Runs a function in a forked child that then ends through the normal exit,
 // so that at-exit routines run, and collects its status and output. One
-// file per system: in_child_posix.cc forks; Windows has no fork, and a test
-// that needs one skips there (SKIP_WITHOUT_FORK).
+// file per system: in_child_posix.cc forks; Windows has no fork, and
+// in_child_win32.cc starts the test binary again on the same test instead.
 #pragma once
 
 #include <functional>
@@ -28,15 +28,9 @@ struct child_result {
 child_result run_in_child(const std::function<void()> &body, child_stdout mode = child_stdout::pipe,
                           int exit_status = 0);
 
-// Whether run_in_child can run here, and why a test that needs it skips.
-bool in_child_supported();
-constexpr const char *no_fork =
-    "Windows has no fork: no child goes on from the middle of a test to the normal exit";
-#define SKIP_WITHOUT_FORK()                                                                        \
-  do {                                                                                             \
-    if (!support_test::in_child_supported())                                                       \
-      GTEST_SKIP() << support_test::no_fork;                                                       \
-  } while (false)
+// Whether the C runtime keeps the bytes of a failed write in the stream's
+// buffer (Windows), so that closing the stream fails again.
+extern const bool failed_writes_stay_pending;
 
 // For death tests: the status of a process that abort() ended (SIGABRT on
 // POSIX, exit status 3 on Windows).

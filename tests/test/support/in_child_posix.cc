@@ -88,9 +88,7 @@ child_result run_in_child(const std::function<void()> &body, child_stdout mode, 
   return result;
 }
 
-bool in_child_supported() {
-  return true;
-}
+const bool failed_writes_stay_pending = false;
 
 bool aborted(int status) {
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
