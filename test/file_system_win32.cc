@@ -16,9 +16,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <io.h>
-#include <shellapi.h>
 
 #include "alloc.h"
+
+// The C runtime's own reading of the wide command line, as it reads the
+// narrow one for main (in msvcrt.dll, which every program here imports).
+struct wide_start_info {
+  int new_mode;
+};
+extern "C" int __wgetmainargs(int *count, wchar_t ***vector, wchar_t ***environment,
+                              int expand_wildcards, wide_start_info *start_info);
 
 namespace {
 
@@ -334,15 +341,16 @@ bool descriptor_is_terminal(int descriptor) {
 
 char **command_words(int *count, char **vector) {
   int n = 0;
-  wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  if (wide == nullptr)
+  wchar_t **wide = nullptr;
+  wchar_t **environment = nullptr;
+  wide_start_info start_info = {0};
+  if (__wgetmainargs(&n, &wide, &environment, 0, &start_info) < 0 || wide == nullptr)
     return vector;
   auto **result =
       static_cast<char **>(malloc_or_die((static_cast<size_t>(n) + 1) * sizeof(char *)));
   for (int i = 0; i < n; ++i)
     result[i] = utf8_text(wide[i]);
   result[n] = nullptr;
-  LocalFree(wide);
   *count = n;
   return result;
 }
