@@ -66,7 +66,7 @@ endfunction()
 # kit_install_shared_library(<target> <component>)
 # A shared library of the kit's public interface: versioned, only what its
 # version script <target>.map names is exported, installed with its public
-# header, a relocatable pkg-config file (<target>.pc.in) and a CMake package
+# header, a pkg-config file (<target>.pc.in) and a relocatable CMake package
 # (<target>Config.cmake), all in the folder that calls this.
 function(kit_install_shared_library target component)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})

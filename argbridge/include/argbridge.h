@@ -103,6 +103,21 @@ typedef struct option_set {
  * interpreter is running; it keeps nothing between calls. */
 ARGBRIDGE_API void export_options_to_halvo(const option_set *options);
 
+/* What the host brings. The library calls one function that it does not
+ * define, the string evaluator of the interpreter the host embeds; it is
+ * bound when the library is loaded, so the host (or a library it links)
+ * must define it, with C linkage:
+ *
+ *   const struct hl_object *hl_eval_str(const char *text);
+ *
+ * TEXT is NUL-terminated Scheme source of one or more top-level define
+ * forms. hl_eval_str reads and evaluates every form of it, in order, in the
+ * interpreter's top-level environment, so that the variables defined stay
+ * visible to Scheme code run later. It is called only during a call of
+ * export_options_to_halvo, on the caller's thread, and TEXT lasts only for
+ * the call. The value it returns is not read (null will do). This header
+ * does not declare it, so that it sits beside the interpreter's own. */
+
 #ifdef __cplusplus
 }
 #endif

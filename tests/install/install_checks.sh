@@ -80,7 +80,9 @@ optdemo_runs() {
 # consumer_builds SOURCE CC CFLAGS WORK EXPECTED PKGS... -- PREFIX... -- EMULATOR...
 # Builds the C host SOURCE/consumer.c against the installed PREFIXes twice,
 # with pkg-config (PKGS) and with SOURCE's CMake project, runs each (with the
-# emulator of a cross build) and checks that it prints EXPECTED.
+# emulator of a cross build) and checks that it prints EXPECTED. The .pc
+# files name the configured prefix; pkg-config relocates them to where they
+# were installed.
 consumer_builds() {
   _source=$1 _cc=$2 _cflags=$3 _work=$4 _expected=$5
   shift 5
@@ -102,7 +104,7 @@ consumer_builds() {
   mkdir -p "$_work"
   # shellcheck disable=SC2046,SC2086
   PKG_CONFIG_PATH="$_pc_path" "$_cc" $_cflags -Wall -Wextra -Werror -o "$_work/consumer" \
-    "$_source/consumer.c" $(PKG_CONFIG_PATH="$_pc_path" pkg-config --cflags --libs $_pkgs) ||
+    "$_source/consumer.c" $(PKG_CONFIG_PATH="$_pc_path" pkg-config --define-prefix --cflags --libs $_pkgs) ||
     fail "the pkg-config consumer of$_pkgs did not build"
   _out=$(LD_LIBRARY_PATH="$_lib_path" "$@" "$_work/consumer")
   [ "$_out" = "$_expected" ] || fail "pkg-config consumer of$_pkgs printed: $_out"
