@@ -23,5 +23,7 @@ function(kit_add_gtest target)
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} kit_test_support GTest::gmock GTest::gtest_main)
   # Listing and running go through CMAKE_CROSSCOMPILING_EMULATOR when set.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # Each case is labelled with its program, so that ctest -L runs a program's.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${target})
 endfunction()

@@ -66,7 +66,7 @@ man_references_resolve "$interp"
 man_pages_dated "$work"
 symbols_versioned "$(find "$kit" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
 page_example_builds "$kit/share/man/man3/export_options_to_halvo.3" "$here/own_interpreter" \
-  "$work/own_interpreter" "$cc" "$cflags" "$(dirname "$(find "$kit" -name argbridge.pc)")" \
+  "$work/own_interpreter" "$cc" "$cflags" "$kit" "$(dirname "$(find "$kit" -name argbridge.pc)")" \
   "$(printf '[(define opt-enabled-level #t) (define have-opt-level #t)][(define opt-arg-level -7)\n]')" "$@"
 
 # The stand-ins added to the same prefix: the example finds both libraries

@@ -62,20 +62,21 @@ no_run_paths() {
   return 0
 }
 
-# page_example_builds PAGE SOURCE WORK CC CFLAGS PC_PATH EXPECTED [EMULATOR...]
+# page_example_builds PAGE SOURCE WORK CC CFLAGS PREFIX PC_DIR EXPECTED [EMULATOR...]
 # The example command of PAGE's LINKING section, as a reader copies it from
 # the rendered page (its "cc" the build's compiler and flags), builds the
-# host in SOURCE against the .pc files of PC_PATH, relocated to where they
-# were installed; the host prints EXPECTED.
+# host in SOURCE against the .pc files of PC_DIR, relocated to PREFIX, where
+# they were installed; the host prints EXPECTED.
 page_example_builds() {
-  _page=$1 _source=$2 _work=$3 _cc=$4 _cflags=$5 _pc=$6 _expected=$7
-  shift 7
+  _page=$1 _source=$2 _work=$3 _cc=$4 _cflags=$5 _prefix=$6 _pc=$7 _expected=$8
+  shift 8
   _command=$(groff -man -Tascii -P-cbou -rLL=1000n "$_page" | sed -n '/^LINKING/,/^[A-Z]/p' |
     sed -n 's/^ *cc //p' | head -n 1)
   [ -n "$_command" ] || fail "$_page shows no cc command under LINKING"
   mkdir -p "$_work/bin"
   # pkg-config as the reader's, with the install relocated.
-  printf '#!/bin/sh\nexec %s --define-prefix "$@"\n' "$(command -v pkg-config)" >"$_work/bin/pkg-config"
+  printf '#!/bin/sh\nexec %s --define-variable=prefix=%s "$@"\n' "$(command -v pkg-config)" \
+    "$_prefix" >"$_work/bin/pkg-config"
   chmod +x "$_work/bin/pkg-config"
   cp "$_source"/*.c "$_work"
   (cd "$_work" && PATH="$_work/bin:$PATH" && PKG_CONFIG_PATH="$_pc" && export PATH PKG_CONFIG_PATH &&
