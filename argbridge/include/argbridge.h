@@ -41,7 +41,7 @@ extern "C" {
 /* Argument types (state_flags bits 12 to 15) that the export handles. */
 #define ARGBRIDGE_ARG_TEXT 1u    /* arg_value.text */
 #define ARGBRIDGE_ARG_TRUTH 3u   /* arg_value.number: zero false, non-zero true */
-#define ARGBRIDGE_ARG_NONZERO 4u /* arg_value.number, exported when not set only if non-zero */
+#define ARGBRIDGE_ARG_NONZERO 4u /* arg_value.number, exported only when non-zero, set or not */
 #define ARGBRIDGE_ARG_NUMBER 5u  /* arg_value.number */
 
 /* The entries follow the count inside the record: a flexible array member,

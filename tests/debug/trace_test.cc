@@ -7,6 +7,7 @@
 
 #include "trace.h"
 #include "trace_blocks.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ template <typename F> std::string capture_stderr(F f) {
   close(saved);
   std::string out;
   rewind(tmp);
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, tmp)) > 0)
-    out.append(buf, n);
+  kit_test::append_stream(tmp, &out);
   fclose(tmp);
   return out;
 }

@@ -58,24 +58,20 @@ long defined_value(const std::string &header, const std::string &name) {
   return std::strtol(header.c_str() + at + key.size(), nullptr, 10);
 }
 
-// Compiles the probe against a header with a C compiler, by default the one
-// of this build with its flags (so the 32-bit build checks 32-bit sizes).
-// Returns the diagnostics and sets ok.
-std::string compile_probe(const std::string &header, bool expect_deprecated, bool &ok,
-                          const std::string &compiler = KIT_C_COMPILER,
-                          const std::string &compiler_flags = KIT_C_FLAGS) {
+// Compiles a probe against a header with a C compiler and its flags, then
+// the given arguments. Returns the diagnostics and sets ok.
+std::string compile_c(const std::string &header, const std::string &probe,
+                      const std::vector<std::string> &args, bool &ok, const std::string &compiler,
+                      const std::string &compiler_flags) {
   std::string dir = kit_test::make_temp_dir();
   write_file(dir + "/vxrconfig.h", header);
   std::vector<std::string> argv = {compiler};
   std::istringstream flags(compiler_flags);
   for (std::string flag; flags >> flag;)
     argv.push_back(flag);
-  for (const char *arg :
-       {"-std=c11", "-pedantic-errors", "-Wall", "-Wextra", "-Werror", "-fsyntax-only"})
-    argv.push_back(arg);
-  argv.push_back(std::string("-DEXPECT_DEPRECATED=") + (expect_deprecated ? "1" : "0"));
+  argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back("-I" + dir);
-  argv.push_back(PLATDEFS_PROBE);
+  argv.push_back(probe);
   const char *path = std::getenv("PATH");
   auto r = run_program({.program = compiler,
                         .argv = argv,
@@ -83,6 +79,17 @@ std::string compile_probe(const std::string &header, bool expect_deprecated, boo
   kit_test::remove_tree(dir);
   ok = r.status == 0;
   return r.err;
+}
+
+// Compiles probe.c against a header in C11, by default with the C compiler of
+// this build and its flags (so the 32-bit build checks 32-bit sizes).
+std::string compile_probe(const std::string &header, bool expect_deprecated, bool &ok,
+                          const std::string &compiler = KIT_C_COMPILER,
+                          const std::string &compiler_flags = KIT_C_FLAGS) {
+  return compile_c(header, PLATDEFS_PROBE,
+                   {"-std=c11", "-pedantic-errors", "-Wall", "-Wextra", "-Werror", "-fsyntax-only",
+                    std::string("-DEXPECT_DEPRECATED=") + (expect_deprecated ? "1" : "0")},
+                   ok, compiler, compiler_flags);
 }
 
 const std::string golden = read_file(PLATDEFS_GOLDEN);
@@ -339,4 +346,36 @@ TEST(PlatdefsTarget, TheWin32CompilerAgreesWithTheFixedTable) {
   auto lines = size_and_type_lines(r.out);
   EXPECT_EQ(lines.size(), 31u);
   EXPECT_EQ(lines, size_and_type_lines(golden));
+}
+
+// The C compiler of this build as a target compiler, with its flags and a
+// long one more: the probes and the host's checks give the same header.
+TEST(PlatdefsTarget, ThisBuildsCompilerGivesTheHostHeader) {
+  auto host = run(PLATDEFS_HOST_DEPRECATED_PROGRAM);
+  auto probed = run(PLATDEFS_THIS_COMPILER_PROGRAM);
+  ASSERT_EQ(host.status, 0);
+  ASSERT_EQ(probed.status, 0);
+  EXPECT_EQ(probed.out, host.out);
+}
+
+// A target compiler in strict C89 (this build's, with -std=c89
+// -pedantic-errors): long long is missing, so its sizes are 0, and the
+// inline keyword is the one that compiler takes.
+TEST(PlatdefsTarget, AStrictC89CompilerHasNoLongLong) {
+#ifndef PLATDEFS_STRICT_C89_PROGRAM
+  GTEST_SKIP() << "the C compiler of this build takes no -std=c89 -pedantic-errors";
+#else
+  auto r = run(PLATDEFS_STRICT_C89_PROGRAM);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_LONG_LONG"), 0);
+  EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_UNSIGNED_LONG_LONG"), 0);
+  EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_LONG"), long(sizeof(long)));
+  EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_INTPTR_T"), long(sizeof(intptr_t)));
+  bool ok = false;
+  std::string diagnostics =
+      compile_c(r.out, PLATDEFS_PROBE_C89,
+                {"-std=c89", "-pedantic-errors", "-Wall", "-Wextra", "-Werror", "-fsyntax-only"},
+                ok, KIT_C_COMPILER, KIT_C_FLAGS);
+  EXPECT_TRUE(ok) << diagnostics;
+#endif
 }

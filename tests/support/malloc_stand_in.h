@@ -1,9 +1,8 @@
 // Stands in for malloc, calloc, realloc and free, to refuse an allocation
-// on purpose or count the blocks held. Include it in exactly one file of a
-// test executable: the definitions replace the C library's for the whole
-// process, the libraries it loads included. The sanitizers' allocators need
-// the real ones, so under them nothing is replaced (KIT_MALLOC_STAND_IN 0)
-// and the tests that rely on it skip.
+// on purpose, answer zero-byte requests with null, or count the blocks held. Include it in exactly
+// one file of a test executable: the definitions replace the C library's for the whole process, the
+// libraries it loads included. The sanitizers' allocators need the real ones, so under them nothing
+// is replaced (KIT_MALLOC_STAND_IN 0) and the tests that rely on it skip.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +22,9 @@ struct malloc_watch {
   bool refused;          // an allocation was refused since arming
   bool tracking;         // count the blocks taken and given back
   long live_blocks;
+  // Zero-byte requests answer null, as a C library may: malloc(0), calloc
+  // with a zero count or size, and realloc(block, 0), which frees block.
+  bool zero_is_null;
 };
 
 inline malloc_watch watch;
@@ -66,7 +68,7 @@ inline void note_taken(const void *block) {
 } // namespace kit_test
 
 extern "C" void *malloc(size_t size) {
-  if (kit_test::refuse())
+  if (kit_test::refuse() || (size == 0 && kit_test::watch.zero_is_null))
     return nullptr;
   void *block = __libc_malloc(size);
   kit_test::note_taken(block);
@@ -74,7 +76,7 @@ extern "C" void *malloc(size_t size) {
 }
 
 extern "C" void *calloc(size_t count, size_t size) {
-  if (kit_test::refuse())
+  if (kit_test::refuse() || ((count == 0 || size == 0) && kit_test::watch.zero_is_null))
     return nullptr;
   void *block = __libc_calloc(count, size);
   kit_test::note_taken(block);
@@ -84,6 +86,10 @@ extern "C" void *calloc(size_t count, size_t size) {
 extern "C" void *realloc(void *block, size_t size) {
   if (kit_test::refuse())
     return nullptr;
+  if (size == 0 && kit_test::watch.zero_is_null) {
+    free(block);
+    return nullptr;
+  }
   void *moved = __libc_realloc(block, size);
   if (block == nullptr)
     kit_test::note_taken(moved);
