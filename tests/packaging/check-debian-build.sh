@@ -2,14 +2,15 @@
 # The kit built as Debian's cmake helper builds it: Makefiles, prefix /usr,
 # the multiarch libdir, CMAKE_BUILD_TYPE=None with dpkg-buildflags' flags
 # (CPPFLAGS added to the compile flags, as the helper does), programs linked
-# dynamically, no benchmarks, a fixed SOURCE_DATE_EPOCH. What is built and
-# run of the suite is the test programs that run each deliverable whole and
-# the install test of this build's layout: they see the flags that the
-# rest of the suite, run in every other build, does not. It is then installed with
-# DESTDIR, as the helper installs it, and the staged tree is checked: files
-# where a package expects them, pkg-config's answer for /usr, the pages'
-# references and dates, the library's symbol versions, no path of the build
-# machine, no run path, the link's hardening.
+# dynamically, no benchmarks, a URL for debug, a fixed SOURCE_DATE_EPOCH.
+# What is built and run of the suite is the test programs that run each
+# deliverable whole and the install test of this build's layout: they see
+# the flags that the rest of the suite, run in every other build, does not.
+# It is then installed with DESTDIR, as the helper installs it, and the
+# staged tree is checked: files where a package expects them, pkg-config's
+# answer for /usr, the pages' references, dates and URL, the library's
+# symbol versions, no path of the build machine, no run path, the link's
+# hardening.
 # usage: check-debian-build.sh SOURCE_DIR WORK_DIR INSTALL_TESTS_DIR CC CXX
 set -eu
 source_dir=$1 build=$2 install_tests=$3 cc=$4 cxx=$5
@@ -24,6 +25,8 @@ stage=$work/stage
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libdir=/usr/lib/$multiarch
 epoch=1700000000 date=2023-11-14
+# A package fixes the URL debug fetches; its page names it.
+url=https://mirror-1.example.org:8443/kit-check
 jobs=4
 
 # A folder configured before keeps its objects: only the cache goes.
@@ -38,7 +41,8 @@ if ! CFLAGS="$(flags CFLAGS) $cppflags" CXXFLAGS="$(flags CXXFLAGS) $cppflags" \
   -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=ON -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
   -DFETCHCONTENT_FULLY_DISCONNECTED=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DKIT_STATIC_PROGRAMS=OFF -DKIT_BENCH=OFF -DKIT_TESTS=ON >"$work/configure.log" 2>&1; then
+  -DKIT_STATIC_PROGRAMS=OFF -DKIT_BENCH=OFF -DKIT_TESTS=ON -DDEBUG_URL="$url" \
+  >"$work/configure.log" 2>&1; then
   fail "the Debian-style configure failed: $(cat "$work/configure.log")"
 fi
 # The programs and libraries that are installed, those the install test
@@ -85,6 +89,9 @@ pc() { PKG_CONFIG_PATH="$stage$libdir/pkgconfig" pkg-config "$@" argbridge | sed
 man_pages_carry "$(pc --modversion)" $(find "$stage" -path '*/man/man*/*')
 man_references_resolve "$stage"
 man_pages_dated "$stage" "$date"
+page=$stage/usr/share/halvo-kit/man/man1/debug.1
+groff -man -Tascii -P-cbou -rLL=1000n "$page" | grep -qF "this program was built with $url." ||
+  fail "$page does not name the URL debug was built with, $url"
 symbols_versioned "$stage$libdir/libargbridge.so.0" ARGBRIDGE_0
 no_build_paths "$stage" "$source_dir" "$build"
 no_run_paths "$stage"
