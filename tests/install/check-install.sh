@@ -64,6 +64,7 @@ consumer_builds "$here/argbridge_consumer" "$cc" "$cflags" "$work/argbridge" -7 
 man_references_resolve "$kit"
 man_references_resolve "$interp"
 man_pages_dated "$work"
+man_pages_see_also "$work"
 symbols_versioned "$(find "$kit" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
 page_example_builds "$kit/share/man/man3/export_options_to_halvo.3" "$here/own_interpreter" \
   "$work/own_interpreter" "$cc" "$cflags" "$kit" "$(dirname "$(find "$kit" -name argbridge.pc)")" \

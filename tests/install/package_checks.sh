@@ -42,6 +42,15 @@ man_pages_dated() {
   done || exit 1
 }
 
+# man_pages_see_also ROOT: every page under ROOT (but those that only source
+# another) ends with a SEE ALSO section.
+man_pages_see_also() {
+  find "$1" -path '*/man/man*/*' -type f | while read -r _page; do
+    case $(head -n 1 "$_page") in .so*) continue ;; esac
+    grep -q '^\.SH "\{0,1\}SEE ALSO' "$_page" || fail "$_page has no SEE ALSO"
+  done || exit 1
+}
+
 # symbols_versioned LIBRARY VERSION: every symbol the library defines in its
 # dynamic table carries VERSION (objdump -T: the version column).
 symbols_versioned() {

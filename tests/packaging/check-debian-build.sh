@@ -89,6 +89,7 @@ pc() { PKG_CONFIG_PATH="$stage$libdir/pkgconfig" pkg-config "$@" argbridge | sed
 man_pages_carry "$(pc --modversion)" $(find "$stage" -path '*/man/man*/*')
 man_references_resolve "$stage"
 man_pages_dated "$stage" "$date"
+man_pages_see_also "$stage"
 page=$stage/usr/share/halvo-kit/man/man1/debug.1
 groff -man -Tascii -P-cbou -rLL=1000n "$page" | grep -qF "this program was built with $url." ||
   fail "$page does not name the URL debug was built with, $url"
