@@ -68,7 +68,8 @@ man_pages_see_also "$work"
 symbols_versioned "$(find "$kit" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
 page_example_builds "$kit/share/man/man3/export_options_to_halvo.3" "$here/own_interpreter" \
   "$work/own_interpreter" "$cc" "$cflags" "$kit" "$(dirname "$(find "$kit" -name argbridge.pc)")" \
-  "$(printf '[(define opt-enabled-level #t) (define have-opt-level #t)][(define opt-arg-level -7)\n]')" "$@"
+  "$(printf '%s\n%s\n%s' '[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)' \
+    '][(define opt-arg-output "out.txt")' ']')" "$@"
 
 # The stand-ins added to the same prefix: the example finds both libraries
 # from its own place.
