@@ -55,7 +55,8 @@ man_pages_see_also() {
 # dynamic table carries VERSION (objdump -T: the version column).
 symbols_versioned() {
   _table=$(objdump -T "$1") || fail "objdump failed on $1"
-  _defined=$(printf '%s\n' "$_table" | awk '$1 ~ /^[0-9a-f]+$/ && !/\*UND\*/')
+  # Global and weak symbols with a section (objdump -T: address, flag, ...).
+  _defined=$(printf '%s\n' "$_table" | awk '$1 ~ /^[0-9a-f]+$/ && $2 ~ /^[gw]$/ && !/\*UND\*/')
   [ -n "$_defined" ] || fail "$1 defines no dynamic symbol"
   _other=$(printf '%s\n' "$_defined" | awk -v v="$2" '$(NF - 1) != v')
   [ -z "$_other" ] || fail "symbols of $1 without the version $2: $_other"
