@@ -1,165 +1,23 @@
+// What the sockets of every system share: the deadlines of waits.
 #include "net.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-int64_t net_now_ms() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+namespace mirvo {
+
+int64_t net_step_end(const net_limits *limits, net_status *expiry) {
+  int64_t now = net_now_ms();
+  bool late = limits->until_ms - now <= limits->idle_ms;
+  *expiry = late ? NET_LATE : NET_TIMEOUT;
+  return late ? limits->until_ms : now + limits->idle_ms;
 }
 
-addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size) {
-  addrinfo hints;
-  memset(&hints, 0, sizeof hints);
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  hints.ai_flags = AI_ADDRCONFIG;
-  addrinfo *list = nullptr;
-  int rc = getaddrinfo(host, port, &hints, &list);
-  if (rc == EAI_NONAME || rc == EAI_ADDRFAMILY) {
-    // Without a configured interface of a family, AI_ADDRCONFIG hides even
-    // loopback literals; ask once more without it.
-    hints.ai_flags = 0;
-    rc = getaddrinfo(host, port, &hints, &list);
-  }
-  if (rc != 0) {
-    snprintf(error, error_size, "%s", rc == EAI_SYSTEM ? strerror(errno) : gai_strerror(rc));
-    return nullptr;
-  }
-  return list;
+void net_expiry_text(net_status expiry, const net_limits *limits, const char *doing, char *error,
+                     size_t error_size) {
+  if (expiry == NET_LATE)
+    snprintf(error, error_size, "out of time");
+  else
+    snprintf(error, error_size, "%s for %lld ms", doing, static_cast<long long>(limits->idle_ms));
 }
 
-void net_address_text(const addrinfo *address, char *out, size_t out_size) {
-  char host[NI_MAXHOST];
-  if (getnameinfo(address->ai_addr, address->ai_addrlen, host, sizeof host, nullptr, 0,
-                  NI_NUMERICHOST) != 0)
-    snprintf(host, sizeof host, "?");
-  snprintf(out, out_size, "%s", host);
-}
-
-int net_wait(int fd, short events, int64_t timeout_ms) {
-  for (;;) {
-    pollfd p = {fd, events, 0};
-    int rc = poll(&p, 1, timeout_ms < 0 ? 0 : static_cast<int>(timeout_ms));
-    if (rc < 0 && errno == EINTR)
-      continue;
-    return rc < 0 ? -1 : rc;
-  }
-}
-
-int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
-                size_t error_size) {
-  int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                  address->ai_protocol);
-  if (fd < 0) {
-    *status = NET_FAILED;
-    snprintf(error, error_size, "%s", strerror(errno));
-    return -1;
-  }
-  if (fd <= 2) {
-    // A standard stream was closed and its number was free: keep the
-    // connection off it, or the body and the trace would go to the server.
-    int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    int saved = errno;
-    close(fd);
-    if (high < 0) {
-      *status = NET_FAILED;
-      snprintf(error, error_size, "%s", strerror(saved));
-      return -1;
-    }
-    fd = high;
-  }
-  if (connect(fd, address->ai_addr, address->ai_addrlen) != 0) {
-    if (errno != EINPROGRESS) {
-      *status = NET_FAILED;
-      snprintf(error, error_size, "%s", strerror(errno));
-      close(fd);
-      return -1;
-    }
-    int64_t left = deadline_ms - net_now_ms();
-    int rc = left > 0 ? net_wait(fd, POLLOUT, left) : 0;
-    if (rc <= 0) {
-      *status = rc == 0 ? NET_TIMEOUT : NET_FAILED;
-      snprintf(error, error_size, "%s", rc == 0 ? "timed out" : strerror(errno));
-      close(fd);
-      return -1;
-    }
-    int err = 0;
-    socklen_t len = sizeof err;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
-      err = errno;
-    if (err != 0) {
-      *status = NET_FAILED;
-      snprintf(error, error_size, "%s", strerror(err));
-      close(fd);
-      return -1;
-    }
-  }
-  *status = NET_OK;
-  return fd;
-}
-
-net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size_t *sent,
-                        char *error, size_t error_size) {
-  *sent = 0;
-  while (size > 0) {
-    ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-    if (n > 0) {
-      *sent += static_cast<size_t>(n);
-      data += n;
-      size -= static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int rc = net_wait(fd, POLLOUT, idle_ms);
-      if (rc == 0) {
-        snprintf(error, error_size, "no progress sending for %d ms", idle_ms);
-        return NET_TIMEOUT;
-      }
-      if (rc > 0)
-        continue;
-    }
-    snprintf(error, error_size, "%s", strerror(errno));
-    return NET_FAILED;
-  }
-  return NET_OK;
-}
-
-net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *received, char *error,
-                    size_t error_size) {
-  *received = 0;
-  for (;;) {
-    ssize_t n = recv(fd, buffer, size, 0);
-    if (n > 0) {
-      *received = static_cast<size_t>(n);
-      return NET_OK;
-    }
-    if (n == 0)
-      return NET_CLOSED;
-    if (errno == EINTR)
-      continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      int rc = net_wait(fd, POLLIN, idle_ms);
-      if (rc == 0) {
-        snprintf(error, error_size, "nothing received for %d ms", idle_ms);
-        return NET_TIMEOUT;
-      }
-      if (rc > 0)
-        continue;
-    }
-    snprintf(error, error_size, "%s", strerror(errno));
-    return NET_FAILED;
-  }
-}
+} // namespace mirvo

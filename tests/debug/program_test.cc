@@ -104,8 +104,7 @@ TEST(Program, ChunkedAndCloseFramedBodies) {
 }
 
 TEST(Program, EmptyCodingElementsKeepChunkedFraming) {
-  // The length beside the codings is ignored, and the body ends at its last
-  // chunk whether or not the server closes.
+  // The body ends at its last chunk whether or not the server closes.
   const char *fields[] = {
       "Transfer-Encoding: chunked, \r\n",
       "Transfer-Encoding: chunked,\r\n",
@@ -114,8 +113,8 @@ TEST(Program, EmptyCodingElementsKeepChunkedFraming) {
   };
   for (const char *field : fields) {
     for (bool hold_open : {true, false}) {
-      std::string response = std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n") + field +
-                             "\r\n3\r\nabc\r\n0\r\n\r\n";
+      std::string response =
+          std::string("HTTP/1.1 200 OK\r\n") + field + "\r\n3\r\nabc\r\n0\r\n\r\n";
       server_script script{.pieces = {response}, .hold_open = hold_open};
       served s = serve_and_run(script, "/");
       EXPECT_EQ(s.run.status, 0) << field << s.run.err;
@@ -246,6 +245,17 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
       {"cut short", server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}},
        "<= Recv data, 3 bytes (0x3)\n0000: abc\n"
        "== Info: Stopped: connection closed before the end of the body\n"},
+      {"chunked in HTTP/1.0",
+       server_script{.pieces = {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"}},
+       "<= Recv header, 2 bytes (0x2)\n0000: \n"
+       "== Info: Stopped: Transfer-Encoding in an HTTP/1.0 response, whose framing cannot be "
+       "trusted\n"},
+      {"length beside chunked",
+       server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n"
+                                "Transfer-Encoding: chunked\r\n\r\n"}},
+       "<= Recv header, 2 bytes (0x2)\n0000: \n"
+       "== Info: Stopped: both Content-Length and Transfer-Encoding, so the body's end is "
+       "ambiguous\n"},
   };
   for (const auto &c : cases) {
     served s = serve_and_run(c.script, "/");
@@ -269,15 +279,22 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
 }
 
 TEST(Program, BodyThatCannotBeWrittenFails) {
-  loopback_server server;
-  ASSERT_TRUE(server_listen(&server));
-  server_start(&server,
-               server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
-  kit_test::run_result r =
-      run_debug("127.0.0.1:" + std::to_string(server.port) + "/", kit_test::stdout_mode::dev_full);
-  server_join(&server);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("== Info: Stopped: the body could not be written\n"), std::string::npos);
+  // A small body stays in the stream's buffer until the last flush, which
+  // comes before the verdict: the trace gives one verdict, the true one.
+  for (kit_test::stdout_mode mode :
+       {kit_test::stdout_mode::dev_full, kit_test::stdout_mode::closed}) {
+    loopback_server server;
+    ASSERT_TRUE(server_listen(&server));
+    server_start(&server,
+                 server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
+    kit_test::run_result r = run_debug("127.0.0.1:" + std::to_string(server.port) + "/", mode);
+    server_join(&server);
+    EXPECT_EQ(r.status, 1);
+    std::string last = "== Info: Stopped: the body could not be written\n";
+    ASSERT_GE(r.err.size(), last.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+    EXPECT_EQ(r.err.find("Transfer complete"), std::string::npos) << r.err;
+  }
 }
 
 TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {
@@ -314,6 +331,50 @@ TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {
   }
 }
 
+TEST(Program, TraceThatCannotBeWrittenFailsTheRun) {
+  // Standard error on a full device, closed, or a pipe whose reader has
+  // gone (as in "debug 2>&1 >/dev/null | head -c10" once head is done): the
+  // transfer still runs to its end, its body reaches standard output, and
+  // the run fails without dying of SIGPIPE.
+  const struct {
+    const char *name;
+    void (*in_child)();
+  } cases[] = {
+      {"full",
+       [] {
+         int fd = open("/dev/full", O_WRONLY);
+         dup2(fd, 2);
+         close(fd);
+       }},
+      {"closed", [] { close(2); }},
+      {"reader gone",
+       [] {
+         int p[2];
+         if (pipe(p) == 0) {
+           dup2(p[1], 2);
+           close(p[0]);
+           close(p[1]);
+         }
+       }},
+  };
+  for (const auto &c : cases) {
+    loopback_server server;
+    ASSERT_TRUE(server_listen(&server));
+    server_start(&server,
+                 server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
+    std::string program = kit_test::program_path("debug_at_url");
+    kit_test::run_result r =
+        kit_test::run_program({.program = program,
+                               .argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"},
+                               .in_child = c.in_child});
+    server_join(&server);
+    EXPECT_EQ(r.signal, 0) << c.name;
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, "hi") << c.name;
+    EXPECT_EQ(server.request.rfind("GET / HTTP/1.1\r\n", 0), 0u) << c.name;
+  }
+}
+
 TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
   // A closed standard descriptor is the lowest free one, so a connection
   // could land there; the body or the trace would then go to the server.
@@ -339,7 +400,8 @@ TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
     EXPECT_EQ(server.request.rfind("GET / HTTP/1.1\r\n", 0), 0u) << name;
     EXPECT_EQ(server.after_request.size(), 0u) << name;
     if (close_stderr) {
-      EXPECT_EQ(r.status, 0);
+      // The trace is lost, so the run fails; the body is whole all the same.
+      EXPECT_EQ(r.status, 1);
       EXPECT_TRUE(r.out == body) << "stdout " << r.out.size() << " bytes";
     } else {
       EXPECT_EQ(r.status, 1);

@@ -4,6 +4,8 @@
 # no example. A host is then built against argbridge and an interpreter
 # installed under a prefix of its own (the stand-ins' component), with
 # pkg-config and with the CMake packages.
+# Last, every library installed is checked to define only names of its own
+# (read with $NM, nm when unset).
 # usage: check-install.sh SOURCE_DIR BUILD_DIR TESTS_DIR C_COMPILER "C_FLAGS" LINK \
 #          PROGRAM_DIR MAN_DIR "PROGRAM_PREFIX" STAND_INS [EMULATOR...]
 # LINK is how the build links its programs (dynamic, static-pie or static);
@@ -76,4 +78,5 @@ page_example_builds "$kit/share/man/man3/export_options_to_halvo.3" "$here/own_i
 cmake --install "$build" --prefix "$kit" --component stand-ins >/dev/null
 optdemo_runs "$programs/${name_prefix}optdemo" "$@"
 man_references_resolve "$kit"
+libraries_own_names "${NM:-nm}" "$kit"
 echo ok

@@ -46,6 +46,8 @@ void serve(loopback_server *server, server_script script) {
           break;
         sent += static_cast<size_t>(n);
       }
+      if (sent < piece.size())
+        break; // the client has gone
     }
   }
   if (script.hold_open || script.stall) {
@@ -113,6 +115,35 @@ int unused_port() {
   int port = s.port;
   close(s.listen_fd);
   return port;
+}
+
+bool full_listener_open(full_listener *listener) {
+  listener->fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (listener->fd < 0 || bind(listener->fd, reinterpret_cast<sockaddr *>(&a), len) != 0 ||
+      listen(listener->fd, 0) != 0 ||
+      getsockname(listener->fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+    return false;
+  listener->port = ntohs(a.sin_port);
+  for (int i = 0; i < 3; i++) {
+    listener->fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    connect(listener->fillers.back(), reinterpret_cast<sockaddr *>(&a), len);
+  }
+  // The fillers' handshakes complete in the background.
+  usleep(100 * 1000);
+  return true;
+}
+
+void full_listener_close(full_listener *listener) {
+  for (int fd : listener->fillers)
+    close(fd);
+  listener->fillers.clear();
+  if (listener->fd >= 0)
+    close(listener->fd);
+  listener->fd = -1;
 }
 
 int client_socket_to(int port) {

@@ -1,0 +1,215 @@
+// The sockets of net.h on a POSIX system.
+#include "net.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace mirvo {
+
+int64_t net_now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size) {
+  addrinfo hints;
+  memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = AI_ADDRCONFIG;
+  addrinfo *list = nullptr;
+  int rc = getaddrinfo(host, port, &hints, &list);
+  if (rc == EAI_NONAME || rc == EAI_ADDRFAMILY) {
+    // Without a configured interface of a family, AI_ADDRCONFIG hides even
+    // loopback literals; ask once more without it.
+    hints.ai_flags = 0;
+    rc = getaddrinfo(host, port, &hints, &list);
+  }
+  if (rc != 0) {
+    snprintf(error, error_size, "%s", rc == EAI_SYSTEM ? strerror(errno) : gai_strerror(rc));
+    return nullptr;
+  }
+  return list;
+}
+
+const addrinfo *net_next_address(const addrinfo *address) {
+  return address->ai_next;
+}
+
+void net_free_addresses(addrinfo *list) {
+  freeaddrinfo(list);
+}
+
+void net_address_text(const addrinfo *address, char *out, size_t out_size) {
+  char host[NI_MAXHOST];
+  if (getnameinfo(address->ai_addr, address->ai_addrlen, host, sizeof host, nullptr, 0,
+                  NI_NUMERICHOST) != 0)
+    snprintf(host, sizeof host, "?");
+  snprintf(out, out_size, "%s", host);
+}
+
+int net_wait(int fd, int events, int64_t deadline_ms) {
+  short asked = static_cast<short>(((events & NET_READABLE) ? POLLIN : 0) |
+                                   ((events & NET_WRITABLE) ? POLLOUT : 0));
+  for (;;) {
+    // Each poll gets only the time left, so that a signal neither restarts
+    // the whole wait nor, when the poll restarts by itself, stretches it.
+    int64_t left = deadline_ms - net_now_ms();
+    if (left < 0)
+      left = 0;
+    pollfd p = {fd, asked, 0};
+    int rc = poll(&p, 1, left > INT_MAX ? INT_MAX : static_cast<int>(left));
+    if (rc < 0 && errno != EINTR)
+      return -1;
+    if (rc > 0)
+      return 1;
+    // A poll ends on the clock's millisecond, which may fall just short of
+    // ours; only a deadline passed by our clock is one.
+    if (net_now_ms() >= deadline_ms && rc == 0)
+      return 0;
+  }
+}
+
+int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
+                size_t error_size) {
+  int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                  address->ai_protocol);
+  if (fd < 0) {
+    *status = NET_FAILED;
+    snprintf(error, error_size, "%s", strerror(errno));
+    return -1;
+  }
+  if (fd <= 2) {
+    // A standard stream was closed and its number was free: keep the
+    // connection off it, or the body and the trace would go to the server.
+    int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int saved = errno;
+    close(fd);
+    if (high < 0) {
+      *status = NET_FAILED;
+      snprintf(error, error_size, "%s", strerror(saved));
+      return -1;
+    }
+    fd = high;
+  }
+  // A signal that breaks into a non-blocking connect leaves it going on,
+  // as one still in progress.
+  if (connect(fd, address->ai_addr, address->ai_addrlen) != 0) {
+    if (errno != EINPROGRESS && errno != EINTR) {
+      *status = NET_FAILED;
+      snprintf(error, error_size, "%s", strerror(errno));
+      close(fd);
+      return -1;
+    }
+    int rc = net_wait(fd, NET_WRITABLE, deadline_ms);
+    if (rc <= 0) {
+      *status = rc == 0 ? NET_TIMEOUT : NET_FAILED;
+      snprintf(error, error_size, "%s", rc == 0 ? "timed out" : strerror(errno));
+      close(fd);
+      return -1;
+    }
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+      err = errno;
+    if (err != 0) {
+      *status = NET_FAILED;
+      snprintf(error, error_size, "%s", strerror(err));
+      close(fd);
+      return -1;
+    }
+  }
+  *status = NET_OK;
+  return fd;
+}
+
+namespace {
+
+// After a send or receive on fd that failed with errno: NET_OK to try it
+// again (it was interrupted, or fd became ready within limits), else why
+// not, with its text in error.
+net_status retry_after(int fd, int events, const net_limits *limits, const char *doing, char *error,
+                       size_t error_size) {
+  if (errno == EINTR)
+    return NET_OK;
+  if (errno != EAGAIN && errno != EWOULDBLOCK) {
+    snprintf(error, error_size, "%s", strerror(errno));
+    return NET_FAILED;
+  }
+  net_status expiry;
+  int rc = net_wait(fd, events, net_step_end(limits, &expiry));
+  if (rc > 0)
+    return NET_OK;
+  if (rc < 0) {
+    snprintf(error, error_size, "%s", strerror(errno));
+    return NET_FAILED;
+  }
+  net_expiry_text(expiry, limits, doing, error, error_size);
+  return expiry;
+}
+
+} // namespace
+
+long net_send_some(int fd, const char *data, size_t size) {
+  return static_cast<long>(send(fd, data, size, MSG_NOSIGNAL));
+}
+
+net_status net_send_all(int fd, const char *data, size_t size, const net_limits *limits,
+                        size_t *sent, char *error, size_t error_size) {
+  *sent = 0;
+  while (size > 0) {
+    ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+    if (n > 0) {
+      *sent += static_cast<size_t>(n);
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n == 0)
+      errno = EIO; // a send that takes nothing of a non-empty buffer
+    net_status status =
+        retry_after(fd, NET_WRITABLE, limits, "no progress sending", error, error_size);
+    if (status != NET_OK)
+      return status;
+  }
+  return NET_OK;
+}
+
+net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits, size_t *received,
+                    char *error, size_t error_size) {
+  *received = 0;
+  for (;;) {
+    ssize_t n = recv(fd, buffer, size, 0);
+    if (n > 0) {
+      *received = static_cast<size_t>(n);
+      return NET_OK;
+    }
+    if (n == 0)
+      return NET_CLOSED;
+    net_status status =
+        retry_after(fd, NET_READABLE, limits, "nothing received", error, error_size);
+    if (status != NET_OK)
+      return status;
+  }
+}
+
+void net_last_error_text(char *out, size_t out_size, const char *when_none) {
+  snprintf(out, out_size, "%s", errno ? strerror(errno) : when_none);
+}
+
+void net_close(int fd) {
+  close(fd);
+}
+
+} // namespace mirvo
