@@ -134,7 +134,8 @@ own_names_only() {
     *.a) _symbols=$("$1" -g --defined-only "$2") || fail "$1 failed on $2" ;;
     *) _symbols=$("$1" -D --defined-only "$2") || fail "$1 failed on $2" ;;
   esac
-  _foreign=$(printf '%s\n' "$_symbols" | awk 'NF == 3 { print $3 }' |
+  # A name without its version; a version node (absolute) is no name.
+  _foreign=$(printf '%s\n' "$_symbols" | awk 'NF == 3 && $2 != "A" { sub(/@.*/, "", $3); print $3 }' |
     grep -Ev -e "$3" -e '^__x86\.get_pc_thunk\.' | sort -u | head -n 5)
   [ -z "$_foreign" ] || fail "$2 defines names that are not its own: $_foreign"
 }
