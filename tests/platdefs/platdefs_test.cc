@@ -94,6 +94,14 @@ std::string compile_probe(const std::string &header, bool expect_deprecated, boo
 
 const std::string golden = read_file(PLATDEFS_GOLDEN);
 
+// Where the probe cannot be compiled from here, the tests that do skip.
+#define SKIP_WITHOUT_COMPILER()                                                                    \
+  do {                                                                                             \
+    if (!kit_test::host_programs_supported())                                                      \
+      GTEST_SKIP() << kit_test::no_host_programs                                                   \
+                   << "; the tests *_header_holds_for_this_compiler compile the probe";            \
+  } while (0)
+
 } // namespace
 
 TEST(PlatdefsWin32, WritesTheHeaderByteForByte) {
@@ -118,12 +126,14 @@ TEST(PlatdefsHost, KeepsTheFixedTextAndLeavesOutTheWin32Block) {
   ASSERT_EQ(r.status, 0);
   auto host = split_lines(r.out);
   auto win32 = split_lines(golden);
-  // Lines 118 to 123 (the import block and its empty line) are Win32's alone.
-  win32.erase(win32.begin() + 117, win32.begin() + 123);
-  ASSERT_EQ(host.size(), 127u);
+  // Lines 118 to 123 (the import block and its empty line) are Win32's
+  // alone: a Windows host keeps them.
+  size_t gap = PLATDEFS_HOST_IS_WIN32 ? 0 : 6;
+  win32.erase(win32.begin() + 117, win32.begin() + 117 + gap);
+  ASSERT_EQ(host.size(), 133u - gap);
   ASSERT_EQ(r.out.back(), '\n');
   for (size_t i = 0; i < host.size(); ++i) {
-    int table_line = int(i) + 1 + (i >= 117 ? 6 : 0);
+    int table_line = int(i) + 1 + (i >= 117 ? int(gap) : 0);
     if (formatted_lines.count(table_line)) {
       // Same text up to the value.
       size_t cut = win32[i].find_last_of(' ', win32[i].find("/*") - 2);
@@ -147,6 +157,7 @@ void PrintTo(const host_variant &variant, std::ostream *out) {
 class PlatdefsHostHeader : public testing::TestWithParam<host_variant> {};
 
 TEST_P(PlatdefsHostHeader, CompilesAsCAndItsClaimsHold) {
+  SKIP_WITHOUT_COMPILER();
   auto r = run(GetParam().program);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(defined_value(r.out, "VXR_ENABLE_DEPRECATED"), GetParam().deprecated ? 1 : 0);
@@ -211,6 +222,7 @@ TEST(Platdefs, TheBuiltProgramWritesAHeaderForItsTarget) {
   EXPECT_EQ(r.err, "");
   if (std::string(PLATDEFS_MAIN_TARGET) != "host")
     GTEST_SKIP() << "platdefs is configured for " << PLATDEFS_MAIN_TARGET;
+  SKIP_WITHOUT_COMPILER();
   bool ok = false;
   std::string diagnostics =
       compile_probe(r.out, defined_value(r.out, "VXR_ENABLE_DEPRECATED") == 1, ok);
@@ -252,13 +264,14 @@ TEST(Platdefs, RunsGiveIdenticalBytesWhateverTheEnvironment) {
 TEST(Platdefs, WriteErrorsEndWithAMessageAndStatusOne) {
   struct {
     stdout_mode mode;
-    int error;
-  } cases[] = {{stdout_mode::dev_full, ENOSPC}, {stdout_mode::closed, EBADF}};
+    std::string error;
+  } cases[] = {{stdout_mode::dev_full, kit_test::full_output_error()},
+               {stdout_mode::closed, std::strerror(EBADF)}};
   for (const char *program : {PLATDEFS_WIN32_PROGRAM, PLATDEFS_HOST_PLAIN_PROGRAM}) {
     for (auto &c : cases) {
       auto r = run_program({.program = program, .argv = {"gen/platdefs", "x"}, .out = c.mode});
-      EXPECT_EQ(r.status, 1) << std::strerror(c.error);
-      EXPECT_EQ(r.err, std::string("gen/platdefs: write error: ") + std::strerror(c.error) + "\n");
+      EXPECT_EQ(r.status, 1) << c.error;
+      EXPECT_EQ(r.err, "gen/platdefs: write error: " + c.error + "\n");
     }
   }
 }
@@ -282,6 +295,7 @@ class PlatdefsTargetHeader : public testing::TestWithParam<platdefs_target_varia
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlatdefsTargetHeader);
 
 TEST_P(PlatdefsTargetHeader, CompilesWithTheTargetCompilerAndItsClaimsHold) {
+  SKIP_WITHOUT_COMPILER();
   auto r = run(GetParam().program);
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.err, "");
@@ -371,6 +385,7 @@ TEST(PlatdefsTarget, AStrictC89CompilerHasNoLongLong) {
   EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_UNSIGNED_LONG_LONG"), 0);
   EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_LONG"), long(sizeof(long)));
   EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_INTPTR_T"), long(sizeof(intptr_t)));
+  SKIP_WITHOUT_COMPILER();
   bool ok = false;
   std::string diagnostics =
       compile_c(r.out, PLATDEFS_PROBE_C89,

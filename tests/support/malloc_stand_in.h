@@ -2,7 +2,8 @@
 // on purpose, answer zero-byte requests with null, or count the blocks held. Include it in exactly
 // one file of a test executable: the definitions replace the C library's for the whole process, the
 // libraries it loads included. The sanitizers' allocators need the real ones, so under them nothing
-// is replaced (KIT_MALLOC_STAND_IN 0) and the tests that rely on it skip.
+// is replaced (KIT_MALLOC_STAND_IN 0) and the tests that rely on it skip, as they do on Windows,
+// saying why (KIT_NO_MALLOC_STAND_IN).
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,15 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KIT_MALLOC_STAND_IN 0
+#define KIT_NO_MALLOC_STAND_IN "malloc cannot be replaced under the sanitizers"
+#elif defined(_WIN32)
+// Each DLL's allocations go to the system C runtime it imports, whatever the
+// program defines.
+#define KIT_MALLOC_STAND_IN 0
+#define KIT_NO_MALLOC_STAND_IN "on Windows a program cannot stand in for the malloc its DLLs import"
 #else
 #define KIT_MALLOC_STAND_IN 1
+#define KIT_NO_MALLOC_STAND_IN ""
 #endif
 
 namespace kit_test {
