@@ -25,6 +25,38 @@ else()
 endif()
 # The libraries' pages describe their headers, which shadow nothing.
 set(KIT_LIBRARY_MAN_DIR ${CMAKE_INSTALL_MANDIR})
+# How the pages name the kit's programs: with the prefix, hyphens as minus
+# signs (.BR @KIT_MAN_PREFIX@srcsplit (1)).
+string(REPLACE "-" "\\-" KIT_MAN_PREFIX "${KIT_PROGRAM_PREFIX}")
+
+# kit_source_date(<out>): the date (YYYY-MM-DD, UTC) of the sources, the
+# same wherever they are built: SOURCE_DATE_EPOCH when it is set (as a
+# distribution's build sets it), else the last commit of a git checkout,
+# else the time the top CMakeLists.txt was last changed.
+function(kit_source_date out)
+  if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+    find_program(KIT_GIT git)
+    mark_as_advanced(KIT_GIT)
+    if(KIT_GIT)
+      execute_process(COMMAND ${KIT_GIT} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                      OUTPUT_VARIABLE epoch RESULT_VARIABLE status ERROR_QUIET
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endif()
+  endif()
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    # string(TIMESTAMP) takes the time from SOURCE_DATE_EPOCH by itself.
+    string(TIMESTAMP date "%Y-%m-%d" UTC)
+  elseif(status EQUAL 0 AND epoch MATCHES "^[0-9]+$")
+    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+    string(TIMESTAMP date "%Y-%m-%d" UTC)
+    unset(ENV{SOURCE_DATE_EPOCH})
+  else()
+    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt date "%Y-%m-%d" UTC)
+  endif()
+  set(${out} ${date} PARENT_SCOPE)
+endfunction()
+# The date of every page's .TH line.
+kit_source_date(KIT_MAN_DATE)
 
 # kit_install_args(<out> <component>): the COMPONENT arguments of an install
 # rule; the stand-ins' rules are left out of a plain install unless asked for.
@@ -45,7 +77,9 @@ endfunction()
 
 # kit_man_page(<page> <component> [DIR <man-dir>] [NAME <installed name>] [LINKS <name>...])
 # Installs the man page <page> (<name>.<section>, relative to the calling
-# folder) with the project version filled into its .TH line (@PROJECT_VERSION@).
+# folder) with the project version and the sources' date filled into its
+# .TH line (@PROJECT_VERSION@, @KIT_MAN_DATE@) and the programs' names into
+# its references (@KIT_MAN_PREFIX@), with the variables of the calling folder.
 # NAME renames the page, its title and the command it shows, for a program
 # installed under another name. Every name of LINKS gets a page that sources this one.
 function(kit_man_page page component)
@@ -84,12 +118,22 @@ function(kit_man_page page component)
   install(FILES ${installed} DESTINATION ${M_DIR}/man${section} ${args})
 endfunction()
 
-# kit_install_pkg_config(<target> <component>): the relocatable pkg-config
-# file <target>.pc made from <target>.pc.in of the calling folder.
+# kit_install_pkg_config(<target> <component>): the pkg-config file
+# <target>.pc made from <target>.pc.in of the calling folder, which names
+# the configured prefix (@KIT_PC_PREFIX@, @KIT_PC_LIBDIR@, @KIT_PC_INCLUDEDIR@).
 function(kit_install_pkg_config target component)
-  # The file finds its prefix from its own place, so any --prefix works.
-  file(RELATIVE_PATH KIT_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-  string(REGEX REPLACE "/$" "" KIT_PC_PREFIX_FROM_PCDIR "${KIT_PC_PREFIX_FROM_PCDIR}")
+  # The prefix as configured, so that pkg-config knows the system's folders
+  # and leaves them out of the flags (a package for /usr gets -l alone). An
+  # install under another --prefix is found with pkg-config's own
+  # --define-prefix (a libdir one folder deep) or --define-variable=prefix=.
+  set(KIT_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+  foreach(dir LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+      set(KIT_PC_${dir} ${CMAKE_INSTALL_${dir}})
+    else()
+      set(KIT_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+    endif()
+  endforeach()
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/${target}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc
                  @ONLY)
   kit_install_args(args ${component})

@@ -42,14 +42,22 @@ endif()
 # relocations, most of them the C library's: 3% of the start-up of `test`).
 # Packed relocations take fewer instructions but cost more page faults, and
 # more time. Taken where the toolchain links a program that runs (with the
-# emulator in a cross build); otherwise -static.
+# emulator in a cross build); otherwise -static. A cross build without an
+# emulator cannot run what it links: there the link alone decides (the
+# toolchains that cannot run such a program, armhf and s390x, lack its
+# start-up file and cannot link one either).
 set(KIT_STATIC_LINK_OPTIONS -static)
 if(KIT_STATIC_PROGRAMS AND KIT_STATIC_PIE AND NOT WIN32)
-  include(CheckCXXSourceRuns)
   set(CMAKE_REQUIRED_FLAGS -fPIE)
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
-  check_cxx_source_runs("#include <cstdio>\nint main() { return std::puts(\"\") == EOF; }"
-                        KIT_HAVE_STATIC_PIE_PROGRAMS)
+  set(probe "#include <cstdio>\nint main() { return std::puts(\"\") == EOF; }")
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    include(CheckCXXSourceCompiles)
+    check_cxx_source_compiles("${probe}" KIT_HAVE_STATIC_PIE_PROGRAMS)
+  else()
+    include(CheckCXXSourceRuns)
+    check_cxx_source_runs("${probe}" KIT_HAVE_STATIC_PIE_PROGRAMS)
+  endif()
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
   if(KIT_HAVE_STATIC_PIE_PROGRAMS)

@@ -16,7 +16,23 @@ function(kit_program target)
   endif()
   add_executable(${target} ${P_SOURCES})
   target_link_libraries(${target} PRIVATE kit_common)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT})
+  set(built ${P_OUTPUT})
+  if(P_OUTPUT MATCHES "^(all|clean|help|install|package|package_source|test)$")
+    # Ninja gets a phony target named after each program's file, which for
+    # a program called like one of CMake's own targets (test: the test
+    # runner) would be a second rule for that name. Such a program is linked
+    # under its target's name in its folder and copied to bin/ under its own
+    # name after each link; the install renames it back.
+    set(built ${target})
+    set_target_properties(${target} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      ADDITIONAL_CLEAN_FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${P_OUTPUT})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}>
+              ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${P_OUTPUT}
+      VERBATIM)
+  endif()
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${built})
   if(P_LIBS)
     target_link_libraries(${target} PRIVATE ${P_LIBS})
   endif()
@@ -25,7 +41,7 @@ function(kit_program target)
   endif()
   kit_install_args(args ${P_COMPONENT})
   install(TARGETS ${target} RUNTIME DESTINATION ${KIT_PROGRAM_DIR} ${args})
-  if(KIT_PROGRAM_PREFIX)
+  if(NOT built STREQUAL "${KIT_PROGRAM_PREFIX}${P_OUTPUT}")
     # The build tree keeps the program's own name, which its tests use; the
     # installed one is renamed after install(TARGETS) has set its run path.
     set(dir ${KIT_PROGRAM_DIR})
@@ -35,7 +51,7 @@ function(kit_program target)
     # The install manifest names the file by its new name too, so that what
     # a packager or an uninstall reads from it is what was installed; it
     # holds the paths without DESTDIR.
-    install(CODE "set(kit_from \"${dir}/${P_OUTPUT}\")
+    install(CODE "set(kit_from \"${dir}/${built}\")
                   set(kit_to \"${dir}/${KIT_PROGRAM_PREFIX}${P_OUTPUT}\")
                   file(RENAME \"\$ENV{DESTDIR}\${kit_from}\" \"\$ENV{DESTDIR}\${kit_to}\")
                   list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES \"\${kit_from}\")
@@ -50,7 +66,7 @@ endfunction()
 # kit_install_shared_library(<target> <component>)
 # A shared library of the kit's public interface: versioned, only what its
 # version script <target>.map names is exported, installed with its public
-# header, a relocatable pkg-config file (<target>.pc.in) and a CMake package
+# header, a pkg-config file (<target>.pc.in) and a relocatable CMake package
 # (<target>Config.cmake), all in the folder that calls this.
 function(kit_install_shared_library target component)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})

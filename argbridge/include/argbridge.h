@@ -54,12 +54,32 @@ extern "C" {
 #define ARGBRIDGE_ARG_NONZERO 4u /* arg_value.number, exported only when non-zero, set or not */
 #define ARGBRIDGE_ARG_NUMBER 5u  /* arg_value.number */
 
+/* The entries follow the count inside the record: a flexible array member,
+ * which C89 and C++ do not have. GCC and Clang give it to them as an
+ * extension with the same layout; the mark (GCC) and the pragmas (Clang)
+ * keep a host's -Wpedantic quiet about it. */
+#if defined(__GNUC__) &&                                                                           \
+    (defined(__cplusplus) || !defined(__STDC_VERSION__) || __STDC_VERSION__ < 199901L)
+#define ARGBRIDGE_FLEXIBLE_MEMBER __extension__
+#else
+#define ARGBRIDGE_FLEXIBLE_MEMBER
+#endif
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wc99-extensions"
+#pragma clang diagnostic ignored "-Wflexible-array-extensions"
+#endif
+
 /* Every argument text of a stacked option, in the order they are exported. */
 typedef struct stacked_arg_list {
   int32_t entry_count; /* 0 or less: no entries */
   unsigned char host_reserved_0[4];
-  const char *entries[]; /* entry_count NUL-terminated texts */
+  ARGBRIDGE_FLEXIBLE_MEMBER const char *entries[]; /* entry_count NUL-terminated texts */
 } stacked_arg_list;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+#undef ARGBRIDGE_FLEXIBLE_MEMBER
 
 /* What arg_value holds depends on the option's argument type. */
 typedef union option_arg_value {
@@ -93,6 +113,21 @@ typedef struct option_set {
  * interpreter is running; it keeps nothing between calls. */
 ARGBRIDGE_API void export_options_to_halvo(const option_set *options);
 
+/* What the host brings. The library calls one function that it does not
+ * define, the string evaluator of the interpreter the host embeds; it is
+ * bound when the library is loaded, so the host (or a library it links)
+ * must define it, with C linkage:
+ *
+ *   const struct hl_object *hl_eval_str(const char *text);
+ *
+ * TEXT is NUL-terminated Scheme source of one or more top-level define
+ * forms. hl_eval_str reads and evaluates every form of it, in order, in the
+ * interpreter's top-level environment, so that the variables defined stay
+ * visible to Scheme code run later. It is called only during a call of
+ * export_options_to_halvo, on the caller's thread, and TEXT lasts only for
+ * the call. The value it returns is not read (null will do). This header
+ * does not declare it, so that it sits beside the interpreter's own. */
+
 #ifdef __cplusplus
 }
 #endif
@@ -103,8 +138,9 @@ ARGBRIDGE_API void export_options_to_halvo(const option_set *options);
 #define ARGBRIDGE_STATIC_ASSERT static_assert
 #define ARGBRIDGE_ALIGNOF alignof
 #else
-#define ARGBRIDGE_STATIC_ASSERT _Static_assert
-#define ARGBRIDGE_ALIGNOF _Alignof
+/* C11's; GCC and Clang have them in C89 and C99 as extensions. */
+#define ARGBRIDGE_STATIC_ASSERT __extension__ _Static_assert
+#define ARGBRIDGE_ALIGNOF __extension__ _Alignof
 #endif
 ARGBRIDGE_STATIC_ASSERT(sizeof(long) == 4, "long is 32 bits wide");
 ARGBRIDGE_STATIC_ASSERT(offsetof(option_set, descriptors) == 68, "descriptors");

@@ -3,7 +3,8 @@
 # hl_eval_str to the host, to be bound at load time.
 set -eu
 lib=$1
-defined=$(nm -D --defined-only "$lib" | awk '{print $NF}' | sort)
+# Names without their version (the version node itself is an absolute symbol).
+defined=$(nm -D --defined-only "$lib" | awk '$2 != "A" { sub(/@.*/, "", $NF); print $NF }' | sort)
 if [ "$defined" != "export_options_to_halvo" ]; then
   echo "unexpected exported symbols:"; echo "$defined"; exit 1
 fi

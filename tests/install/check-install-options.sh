@@ -10,6 +10,8 @@ set -eu
 source_dir=$1 build=$2 here=$3 cc=$4 cxx=$5 cflags=$6 cxxflags=$7
 # shellcheck source=tests/install/install_checks.sh
 . "$here/install_checks.sh"
+# shellcheck source=tests/install/package_checks.sh
+. "$here/package_checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -67,6 +69,9 @@ done
 need_file "$prefix/include/halvo.h" "$prefix/include/mirvo.h" "$prefix/share/man/man3/hl_eval_str.3" \
   "$prefix/share/man/man3/mirvo_easy_init.3" "$prefix/share/doc/optdemo/LICENSE"
 "$prefix/bin/halvo-test" 1 -eq 1 || fail "the installed halvo-test does not run"
+# The pages refer to the programs by their installed names.
+man_references_resolve "$prefix"
+symbols_versioned "$(find "$prefix" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
 # The example finds the installed libraries from its own place.
 optdemo_runs "$prefix/bin/halvo-optdemo"
 

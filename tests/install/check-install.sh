@@ -19,6 +19,8 @@ program_dir=$7 man_dir=$8 name_prefix=$9 stand_ins=${10}
 shift 10
 # shellcheck source=tests/install/install_checks.sh
 . "$here/install_checks.sh"
+# shellcheck source=tests/install/package_checks.sh
+. "$here/package_checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 kit=$work/kit
@@ -58,9 +60,23 @@ man_pages_carry "$version" $(find "$kit" "$interp" -path '*/man/man*/*')
 consumer_builds "$here/argbridge_consumer" "$cc" "$cflags" "$work/argbridge" -7 \
   argbridge halvo -- "$kit" "$interp" -- "$@"
 
+# Each install's pages refer only to pages it holds or the system's, and
+# argbridge's page shows how a host with its own interpreter links, which
+# works with argbridge alone installed.
+man_references_resolve "$kit"
+man_references_resolve "$interp"
+man_pages_dated "$work"
+man_pages_see_also "$work"
+symbols_versioned "$(find "$kit" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
+page_example_builds "$kit/share/man/man3/export_options_to_halvo.3" "$here/own_interpreter" \
+  "$work/own_interpreter" "$cc" "$cflags" "$kit" "$(dirname "$(find "$kit" -name argbridge.pc)")" \
+  "$(printf '%s\n%s\n%s' '[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)' \
+    '][(define opt-arg-output "out.txt")' ']')" "$@"
+
 # The stand-ins added to the same prefix: the example finds both libraries
 # from its own place.
 cmake --install "$build" --prefix "$kit" --component stand-ins >/dev/null
 optdemo_runs "$programs/${name_prefix}optdemo" "$@"
+man_references_resolve "$kit"
 libraries_own_names "${NM:-nm}" "$kit"
 echo ok

@@ -80,7 +80,9 @@ optdemo_runs() {
 # consumer_builds SOURCE CC CFLAGS WORK EXPECTED PKGS... -- PREFIX... -- EMULATOR...
 # Builds the C host SOURCE/consumer.c against the installed PREFIXes twice,
 # with pkg-config (PKGS) and with SOURCE's CMake project, runs each (with the
-# emulator of a cross build) and checks that it prints EXPECTED.
+# emulator of a cross build) and checks that it prints EXPECTED. The .pc
+# files name the configured prefix; pkg-config relocates each to the prefix
+# it was installed in, whatever the depth of its libdir.
 consumer_builds() {
   _source=$1 _cc=$2 _cflags=$3 _work=$4 _expected=$5
   shift 5
@@ -90,19 +92,24 @@ consumer_builds() {
     shift
   done
   shift
-  _pc_path="" _prefix_path="" _lib_path=""
+  _flags="" _prefix_path="" _lib_path=""
   while [ "$1" != -- ]; do
     _pcdir=$(dirname "$(find "$1" -name '*.pc' | head -n 1)")
-    _pc_path="$_pc_path${_pc_path:+:}$_pcdir"
     _lib_path="$_lib_path${_lib_path:+:}$(dirname "$_pcdir")"
     _prefix_path="$_prefix_path${_prefix_path:+;}$1"
+    # The package files of this prefix, relocated to it (they name the
+    # configured prefix), one package at a time.
+    for _pkg in $_pkgs; do
+      [ -f "$_pcdir/$_pkg.pc" ] || continue
+      _flags="$_flags $(PKG_CONFIG_PATH="$_pcdir" pkg-config "--define-variable=prefix=$1" \
+        --cflags --libs "$_pkg")" || fail "pkg-config found no $_pkg in $_pcdir"
+    done
     shift
   done
   shift
   mkdir -p "$_work"
-  # shellcheck disable=SC2046,SC2086
-  PKG_CONFIG_PATH="$_pc_path" "$_cc" $_cflags -Wall -Wextra -Werror -o "$_work/consumer" \
-    "$_source/consumer.c" $(PKG_CONFIG_PATH="$_pc_path" pkg-config --cflags --libs $_pkgs) ||
+  # shellcheck disable=SC2086
+  "$_cc" $_cflags -Wall -Wextra -Werror -o "$_work/consumer" "$_source/consumer.c" $_flags ||
     fail "the pkg-config consumer of$_pkgs did not build"
   _out=$(LD_LIBRARY_PATH="$_lib_path" "$@" "$_work/consumer")
   [ "$_out" = "$_expected" ] || fail "pkg-config consumer of$_pkgs printed: $_out"
@@ -127,7 +134,8 @@ own_names_only() {
     *.a) _symbols=$("$1" -g --defined-only "$2") || fail "$1 failed on $2" ;;
     *) _symbols=$("$1" -D --defined-only "$2") || fail "$1 failed on $2" ;;
   esac
-  _foreign=$(printf '%s\n' "$_symbols" | awk 'NF == 3 { print $3 }' |
+  # A name without its version; a version node (absolute) is no name.
+  _foreign=$(printf '%s\n' "$_symbols" | awk 'NF == 3 && $2 != "A" { sub(/@.*/, "", $3); print $3 }' |
     grep -Ev -e "$3" -e '^__x86\.get_pc_thunk\.' | sort -u | head -n 5)
   [ -z "$_foreign" ] || fail "$2 defines names that are not its own: $_foreign"
 }
