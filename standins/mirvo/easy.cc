@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netdb.h>
-#include <unistd.h>
 
 #include "handle.h"
 #include "http.h"
@@ -58,7 +56,7 @@ net_status conn_recv(connection *c, char *buffer, size_t size, int idle, size_t 
 void conn_close(connection *c) {
   if (c->secure)
     tls_end(&c->tls);
-  close(c->fd);
+  net_close(c->fd);
 }
 
 MIRVOcode parser_failure(const http_parser *p) {
@@ -174,7 +172,7 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
 int connect_any(MIRVO *h, addrinfo *list, const char *port, int64_t deadline, MIRVOcode *code) {
   char address[64], error[160];
   *code = MIRVOE_CONNECT;
-  for (addrinfo *a = list; a; a = a->ai_next) {
+  for (const addrinfo *a = list; a; a = net_next_address(a)) {
     net_address_text(a, address, sizeof address);
     info(h, "Connecting to %s port %s\n", address, port);
     net_status status;
@@ -208,6 +206,10 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
     info(h, "Stopped: malformed URL\n");
     return MIRVOE_BAD_URL;
   }
+  if (url.secure && !tls_available()) {
+    info(h, "Stopped: https is not supported: this build of mirvo has no TLS\n");
+    return MIRVOE_UNSUPPORTED_SCHEME;
+  }
 
   char error[160];
   info(h, "Resolving %s port %s\n", url.host, url.port);
@@ -221,7 +223,7 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
   const int64_t connected_by = net_now_ms() + connect_ms(h);
   c.fd = connect_any(h, list, url.port, connected_by, &code);
   c.secure = url.secure;
-  freeaddrinfo(list);
+  net_free_addresses(list);
   if (c.fd < 0)
     return code;
   if (c.secure) {

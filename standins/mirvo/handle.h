@@ -22,7 +22,9 @@ struct mirvo_handle {
 void report(MIRVO *h, mirvo_infotype type, const char *data, size_t size);
 
 // One informational text, always NUL-terminated and ending in a newline.
-__attribute__((format(printf, 2, 3))) void info(MIRVO *h, const char *format, ...);
+// Checked as the C99 formats (gnu_printf), which MinGW-w64's stdio also
+// implements, rather than the Windows C runtime's older ones.
+__attribute__((format(gnu_printf, 2, 3))) void info(MIRVO *h, const char *format, ...);
 
 // The idle and connect timeouts as poll takes them: at least 1 ms, at most
 // a day.

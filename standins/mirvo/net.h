@@ -19,6 +19,9 @@ int64_t net_now_ms();
 // the resolver's text into error and returns null.
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size);
 
+// The address after address in the list net_resolve gave, or null.
+const addrinfo *net_next_address(const addrinfo *address);
+
 // The numeric form of an address, for messages.
 void net_address_text(const addrinfo *address, char *out, size_t out_size);
 
@@ -41,3 +44,12 @@ int net_wait(int fd, short events, int64_t timeout_ms);
 
 net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *received, char *error,
                     size_t error_size);
+
+// Closes a descriptor net_connect gave.
+void net_close(int fd);
+
+// Frees what net_resolve returned.
+void net_free_addresses(addrinfo *list);
+
+// Whether text is an IPv6 address in its textual form (no brackets).
+bool net_is_ipv6_text(const char *text);

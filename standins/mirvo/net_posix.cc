@@ -1,5 +1,6 @@
 #include "net.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,10 @@ addrinfo *net_resolve(const char *host, const char *port, char *error, size_t er
     return nullptr;
   }
   return list;
+}
+
+const addrinfo *net_next_address(const addrinfo *address) {
+  return address->ai_next;
 }
 
 void net_address_text(const addrinfo *address, char *out, size_t out_size) {
@@ -162,4 +167,17 @@ net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *rece
     snprintf(error, error_size, "%s", strerror(errno));
     return NET_FAILED;
   }
+}
+
+void net_close(int fd) {
+  close(fd);
+}
+
+void net_free_addresses(addrinfo *list) {
+  freeaddrinfo(list);
+}
+
+bool net_is_ipv6_text(const char *text) {
+  unsigned char v6[16];
+  return inet_pton(AF_INET6, text, v6) == 1;
 }

@@ -1,0 +1,245 @@
+// The network layer on winsock: the same promises as on POSIX, with the
+// system's own error texts.
+#include "net.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <windows.h>
+
+namespace {
+
+// The system's text for a winsock or system error, on one line without its
+// closing full stop, or its number when the system has none.
+void error_text(int code, char *out, size_t out_size) {
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                           out, static_cast<DWORD>(out_size), nullptr);
+  while (n > 0 && (out[n - 1] == '\r' || out[n - 1] == '\n' || out[n - 1] == ' ' ||
+                   out[n - 1] == '.'))
+    n--;
+  if (n == 0) {
+    snprintf(out, out_size, "error %d", code);
+    return;
+  }
+  out[n] = 0;
+  for (DWORD i = 0; i < n; i++)
+    if (out[i] == '\r' || out[i] == '\n')
+      out[i] = ' ';
+}
+
+// Winsock is started once for the process and left running: the library
+// may be used again at any time, and the system ends it with the process.
+INIT_ONCE started = INIT_ONCE_STATIC_INIT;
+int startup_error;
+
+BOOL CALLBACK start_winsock(PINIT_ONCE, PVOID, PVOID *) {
+  WSADATA data;
+  startup_error = WSAStartup(MAKEWORD(2, 2), &data);
+  return TRUE;
+}
+
+bool winsock_ready(char *error, size_t error_size) {
+  InitOnceExecuteOnce(&started, start_winsock, nullptr, nullptr);
+  if (startup_error != 0)
+    error_text(startup_error, error, error_size);
+  return startup_error == 0;
+}
+
+// Descriptors cross the interface as ints: a socket is a kernel handle,
+// whose value fits in 32 bits on both 32- and 64-bit Windows.
+SOCKET as_socket(int fd) {
+  return static_cast<SOCKET>(static_cast<unsigned>(fd));
+}
+
+} // namespace
+
+int64_t net_now_ms() {
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  return count.QuadPart / frequency.QuadPart * 1000 +
+         count.QuadPart % frequency.QuadPart * 1000 / frequency.QuadPart;
+}
+
+addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size) {
+  if (!winsock_ready(error, error_size))
+    return nullptr;
+  addrinfo hints;
+  memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = AI_ADDRCONFIG;
+  addrinfo *list = nullptr;
+  int rc = getaddrinfo(host, port, &hints, &list);
+  if (rc == EAI_NONAME) {
+    // AI_ADDRCONFIG counts no loopback address as configured: ask once
+    // more without it.
+    hints.ai_flags = 0;
+    rc = getaddrinfo(host, port, &hints, &list);
+  }
+  if (rc != 0) {
+    error_text(rc, error, error_size);
+    return nullptr;
+  }
+  return list;
+}
+
+const addrinfo *net_next_address(const addrinfo *address) {
+  return address->ai_next;
+}
+
+void net_address_text(const addrinfo *address, char *out, size_t out_size) {
+  char host[NI_MAXHOST];
+  if (getnameinfo(address->ai_addr, static_cast<socklen_t>(address->ai_addrlen), host,
+                  sizeof host, nullptr, 0, NI_NUMERICHOST) != 0)
+    snprintf(host, sizeof host, "?");
+  snprintf(out, out_size, "%s", host);
+}
+
+int net_wait(int fd, short events, int64_t timeout_ms) {
+  // select rather than WSAPoll: it reports a failed connect as an
+  // exception, which WSAPoll has not always done.
+  SOCKET s = as_socket(fd);
+  fd_set readable, writable, failed;
+  FD_ZERO(&readable);
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  if (events & POLLIN)
+    FD_SET(s, &readable);
+  if (events & POLLOUT) {
+    FD_SET(s, &writable);
+    FD_SET(s, &failed);
+  }
+  if (timeout_ms < 0)
+    timeout_ms = 0;
+  timeval limit;
+  limit.tv_sec = static_cast<long>(timeout_ms / 1000);
+  limit.tv_usec = static_cast<long>(timeout_ms % 1000 * 1000);
+  int rc = select(0, &readable, &writable, &failed, &limit);
+  return rc == SOCKET_ERROR ? -1 : rc > 0 ? 1 : 0;
+}
+
+int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
+                size_t error_size) {
+  *status = NET_FAILED;
+  // Not inherited: a program the host starts must not hold the connection.
+  SOCKET s = WSASocketW(address->ai_family, address->ai_socktype, address->ai_protocol, nullptr, 0,
+                        WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+  if (s == INVALID_SOCKET) {
+    error_text(WSAGetLastError(), error, error_size);
+    return -1;
+  }
+  u_long nonblocking = 1;
+  if (ioctlsocket(s, FIONBIO, &nonblocking) != 0) {
+    error_text(WSAGetLastError(), error, error_size);
+    closesocket(s);
+    return -1;
+  }
+  int fd = static_cast<int>(s);
+  if (connect(s, address->ai_addr, static_cast<int>(address->ai_addrlen)) != 0) {
+    int err = WSAGetLastError();
+    if (err != WSAEWOULDBLOCK) {
+      error_text(err, error, error_size);
+      closesocket(s);
+      return -1;
+    }
+    int64_t left = deadline_ms - net_now_ms();
+    int rc = left > 0 ? net_wait(fd, POLLOUT, left) : 0;
+    if (rc <= 0) {
+      *status = rc == 0 ? NET_TIMEOUT : NET_FAILED;
+      if (rc == 0)
+        snprintf(error, error_size, "timed out");
+      else
+        error_text(WSAGetLastError(), error, error_size);
+      closesocket(s);
+      return -1;
+    }
+    err = 0;
+    int len = sizeof err;
+    if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&err), &len) != 0)
+      err = WSAGetLastError();
+    if (err != 0) {
+      error_text(err, error, error_size);
+      closesocket(s);
+      return -1;
+    }
+  }
+  *status = NET_OK;
+  return fd;
+}
+
+net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size_t *sent,
+                        char *error, size_t error_size) {
+  SOCKET s = as_socket(fd);
+  *sent = 0;
+  while (size > 0) {
+    int piece = size > 1 << 30 ? 1 << 30 : static_cast<int>(size);
+    int n = send(s, data, piece, 0);
+    if (n > 0) {
+      *sent += static_cast<size_t>(n);
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    int err = WSAGetLastError();
+    if (n < 0 && err == WSAEWOULDBLOCK) {
+      int rc = net_wait(fd, POLLOUT, idle_ms);
+      if (rc == 0) {
+        snprintf(error, error_size, "no progress sending for %d ms", idle_ms);
+        return NET_TIMEOUT;
+      }
+      if (rc > 0)
+        continue;
+      err = WSAGetLastError();
+    }
+    error_text(err, error, error_size);
+    return NET_FAILED;
+  }
+  return NET_OK;
+}
+
+net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *received, char *error,
+                    size_t error_size) {
+  SOCKET s = as_socket(fd);
+  *received = 0;
+  int room = size > 1 << 30 ? 1 << 30 : static_cast<int>(size);
+  for (;;) {
+    int n = recv(s, buffer, room, 0);
+    if (n > 0) {
+      *received = static_cast<size_t>(n);
+      return NET_OK;
+    }
+    if (n == 0)
+      return NET_CLOSED;
+    int err = WSAGetLastError();
+    if (err == WSAEWOULDBLOCK) {
+      int rc = net_wait(fd, POLLIN, idle_ms);
+      if (rc == 0) {
+        snprintf(error, error_size, "nothing received for %d ms", idle_ms);
+        return NET_TIMEOUT;
+      }
+      if (rc > 0)
+        continue;
+      err = WSAGetLastError();
+    }
+    error_text(err, error, error_size);
+    return NET_FAILED;
+  }
+}
+
+void net_close(int fd) {
+  closesocket(as_socket(fd));
+}
+
+void net_free_addresses(addrinfo *list) {
+  freeaddrinfo(list);
+}
+
+bool net_is_ipv6_text(const char *text) {
+  unsigned char v6[16];
+  return inet_pton(AF_INET6, text, v6) == 1;
+}
