@@ -2,17 +2,14 @@
 // body handler gets, and every way a transfer stops.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <mirvo.h>
-#include <netinet/in.h>
 #include <ostream>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 #include "loopback_server.h"
 #include "recorder.h"
+#include "test_socket.h"
 
 namespace {
 
@@ -158,7 +155,7 @@ TEST(Transfer, Ipv6Loopback) {
   loopback_server probe;
   if (!server_listen(&probe, true))
     GTEST_SKIP() << "no IPv6 loopback here";
-  close(probe.listen_fd);
+  tsock_close(probe.listen_fd);
   server_script script;
   script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nsix"};
   transfer_result t = serve_and_transfer(script, "/", 5000, true);
@@ -278,25 +275,17 @@ TEST(Transfer, BodyHandlerRefusalStops) {
 TEST(Transfer, ConnectThatHangsEndsAtTheConnectTimeout) {
   // A listener whose queue is full drops every further handshake, so the
   // connect waits for an answer that never comes.
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), len), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len), 0);
+  int listener, listener_port;
+  ASSERT_TRUE(tsock_listen(false, 0, &listener, &listener_port));
   std::vector<int> fillers;
-  for (int i = 0; i < 3; i++) {
-    fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    connect(fillers.back(), reinterpret_cast<sockaddr *>(&a), len);
-  }
-  usleep(100 * 1000);
-  std::string port = std::to_string(ntohs(a.sin_port));
+  for (int i = 0; i < 3; i++)
+    fillers.push_back(tsock_connect_started(listener_port));
+  tsock_sleep_ms(100);
+  std::string port = std::to_string(listener_port);
   transfer_result t = transfer("127.0.0.1:" + port + "/", 5000, true, 300);
   for (int fd : fillers)
-    close(fd);
-  close(listener);
+    tsock_close(fd);
+  tsock_close(listener);
   EXPECT_EQ(t.code, MIRVOE_TIMEOUT);
   std::string text = joined(t.rec, MIRVOINFO_TEXT);
   EXPECT_NE(text.find("Connection to 127.0.0.1 port " + port + " failed: timed out\n"),
@@ -313,7 +302,7 @@ int record_then_shut(MIRVO *h, mirvo_infotype type, char *data, size_t size, voi
   recorder *rec = static_cast<recorder *>(userp);
   record(h, type, data, size, rec);
   if (type == MIRVOINFO_TEXT && std::string(data, size).rfind("Connected to ", 0) == 0)
-    shutdown(client_socket_to(std::stoi(rec->body)), SHUT_WR);
+    tsock_shutdown_send(client_socket_to(std::stoi(rec->body)));
   return 0;
 }
 
@@ -332,7 +321,8 @@ TEST(Transfer, RequestThatCouldNotBeSentIsNotTraced) {
   EXPECT_EQ(mirvo_easy_perform(h), MIRVOE_SEND);
   mirvo_easy_cleanup(h);
   server_join(&server);
-  EXPECT_EQ(last_info(rec), "Stopped: sending the request failed: Broken pipe\n");
+  EXPECT_EQ(last_info(rec),
+            "Stopped: sending the request failed: " + tsock_shut_send_text() + "\n");
   EXPECT_EQ(server.request, "");
   EXPECT_EQ(joined(rec, MIRVOINFO_HEADER_OUT), "");
 }
