@@ -14,16 +14,14 @@
 #include "net.h"
 #include "stdout_body.h"
 #include "tls.h"
+#include "trace.h"
 #include "url.h"
 
+namespace mirvo {
 namespace {
 
 constexpr size_t RECV_BUFFER_SIZE = 65536;
 constexpr size_t REQUEST_MAX = 4096;
-
-} // namespace
-
-namespace {
 
 bool deliver_body(MIRVO *h, const char *data, size_t size) {
   if (size == 0)
@@ -41,16 +39,16 @@ struct connection {
   tls_session tls;
 };
 
-net_status conn_send_all(connection *c, const char *data, size_t size, int idle, size_t *sent,
-                         char *error, size_t error_size) {
-  return c->secure ? tls_send_all(&c->tls, data, size, idle, sent, error, error_size)
-                   : net_send_all(c->fd, data, size, idle, sent, error, error_size);
+net_status conn_send_all(connection *c, const char *data, size_t size, const net_limits *limits,
+                         size_t *sent, char *error, size_t error_size) {
+  return c->secure ? tls_send_all(&c->tls, data, size, limits, sent, error, error_size)
+                   : net_send_all(c->fd, data, size, limits, sent, error, error_size);
 }
 
-net_status conn_recv(connection *c, char *buffer, size_t size, int idle, size_t *received,
-                     char *error, size_t error_size) {
-  return c->secure ? tls_recv(&c->tls, buffer, size, idle, received, error, error_size)
-                   : net_recv(c->fd, buffer, size, idle, received, error, error_size);
+net_status conn_recv(connection *c, char *buffer, size_t size, const net_limits *limits,
+                     size_t *received, char *error, size_t error_size) {
+  return c->secure ? tls_recv(&c->tls, buffer, size, limits, received, error, error_size)
+                   : net_recv(c->fd, buffer, size, limits, received, error, error_size);
 }
 
 void conn_close(connection *c) {
@@ -76,44 +74,44 @@ void report_unfinished_head(MIRVO *h, const http_parser *p) {
   const char *data;
   size_t size = http_unfinished_head(p, &data);
   if (size > 0)
-    report(h, MIRVOINFO_HEADER_IN, data, size);
+    trace_block(h, MIRVOINFO_HEADER_IN, data, size);
 }
 
 // Reads and reports the response until it is complete or fails.
 MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
   char error[160];
-  int idle = idle_ms(h);
+  const net_limits limits = {h->idle_timeout_ms, NET_NO_END};
   for (;;) {
     size_t n = 0;
-    net_status status = conn_recv(c, buffer, RECV_BUFFER_SIZE, idle, &n, error, sizeof error);
+    net_status status = conn_recv(c, buffer, RECV_BUFFER_SIZE, &limits, &n, error, sizeof error);
     http_event event;
     if (status == NET_TIMEOUT) {
       report_unfinished_head(h, p);
-      info(h, "Stopped: %s\n", error);
+      trace_info(h, "Stopped: %s\n", error);
       return MIRVOE_TIMEOUT;
     }
     if (status == NET_FAILED) {
       report_unfinished_head(h, p);
-      info(h, "Stopped: receiving failed: %s\n", error);
+      trace_info(h, "Stopped: receiving failed: %s\n", error);
       return MIRVOE_RECV;
     }
     if (status == NET_CUT && http_ends_at_close(p)) {
       // Without close_notify a body that runs to the close may have been cut
       // by anyone on the path.
-      info(h, "Stopped: %s; the body may be cut short\n", error);
+      trace_info(h, "Stopped: %s; the body may be cut short\n", error);
       return MIRVOE_PARTIAL;
     }
     if (status == NET_CLOSED && c->secure)
-      info(h, "The server ended TLS with close_notify\n");
+      trace_info(h, "The server ended TLS with close_notify\n");
     if (status == NET_CLOSED || status == NET_CUT) {
       http_parse_close(p, &event);
       if (event.kind == HTTP_DONE) {
-        info(h, "Transfer complete at the close: HTTP status %d, %llu body bytes\n", p->status_code,
-             static_cast<unsigned long long>(p->body_bytes));
+        trace_info(h, "Transfer complete at the close: HTTP status %d, %llu body bytes\n",
+                   p->status_code, static_cast<unsigned long long>(p->body_bytes));
         return MIRVOE_OK;
       }
       report_unfinished_head(h, p);
-      info(h, "Stopped: %s\n", p->message);
+      trace_info(h, "Stopped: %s\n", p->message);
       return parser_failure(p);
     }
 
@@ -132,11 +130,11 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
         traced_size = static_cast<size_t>(event.wire + event.wire_size - traced);
       }
       if (event.kind == HTTP_HEAD_LINE) {
-        report(h, MIRVOINFO_HEADER_IN, event.data, event.size);
+        trace_block(h, MIRVOINFO_HEADER_IN, event.data, event.size);
       } else if (event.kind == HTTP_BODY) {
         if (!deliver_body(h, event.data, event.size)) {
-          report(h, MIRVOINFO_DATA_IN, traced, traced_size);
-          info(h, "Stopped: the body could not be written\n");
+          trace_block(h, MIRVOINFO_DATA_IN, traced, traced_size);
+          trace_info(h, "Stopped: the body could not be written\n");
           return MIRVOE_WRITE;
         }
       } else if (event.kind == HTTP_DONE) {
@@ -151,16 +149,16 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
       }
     }
     if (traced_size > 0)
-      report(h, MIRVOINFO_DATA_IN, traced, traced_size);
+      trace_block(h, MIRVOINFO_DATA_IN, traced, traced_size);
     if (finished) {
       if (result != MIRVOE_OK) {
         report_unfinished_head(h, p);
-        info(h, "Stopped: %s\n", p->message);
+        trace_info(h, "Stopped: %s\n", p->message);
       } else {
         if (off < n)
-          info(h, "Ignored %zu bytes after the end of the response\n", n - off);
-        info(h, "Transfer complete: HTTP status %d, %llu body bytes\n", p->status_code,
-             static_cast<unsigned long long>(p->body_bytes));
+          trace_info(h, "Ignored %zu bytes after the end of the response\n", n - off);
+        trace_info(h, "Transfer complete: HTTP status %d, %llu body bytes\n", p->status_code,
+                   static_cast<unsigned long long>(p->body_bytes));
       }
       return result;
     }
@@ -169,58 +167,59 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
 
 // Tries each address in turn within one connect deadline, which the TLS
 // handshake shares.
-int connect_any(MIRVO *h, addrinfo *list, const char *port, int64_t deadline, MIRVOcode *code) {
+int connect_any(MIRVO *h, const addrinfo *list, const char *port, int64_t deadline,
+                MIRVOcode *code) {
   char address[64], error[160];
   *code = MIRVOE_CONNECT;
   for (const addrinfo *a = list; a; a = net_next_address(a)) {
     net_address_text(a, address, sizeof address);
-    info(h, "Connecting to %s port %s\n", address, port);
+    trace_info(h, "Connecting to %s port %s\n", address, port);
     net_status status;
     int fd = net_connect(a, deadline, &status, error, sizeof error);
     if (fd >= 0) {
-      info(h, "Connected to %s port %s\n", address, port);
+      trace_info(h, "Connected to %s port %s\n", address, port);
       return fd;
     }
-    info(h, "Connection to %s port %s failed: %s\n", address, port, error);
+    trace_info(h, "Connection to %s port %s failed: %s\n", address, port, error);
     if (status == NET_TIMEOUT) {
       *code = MIRVOE_TIMEOUT;
       break;
     }
   }
-  info(h, "Stopped: no connection to the server\n");
+  trace_info(h, "Stopped: no connection to the server\n");
   return -1;
 }
 
 MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
   if (!h->url) {
-    info(h, "Stopped: no URL set\n");
+    trace_info(h, "Stopped: no URL set\n");
     return MIRVOE_BAD_ARGUMENT;
   }
   url_parts url;
   url_status us = parse_url(h->url, &url);
   if (us == URL_UNSUPPORTED_SCHEME) {
-    info(h, "Stopped: scheme \"%s\" not supported, only http and https\n", url.scheme);
+    trace_info(h, "Stopped: scheme \"%s\" not supported, only http and https\n", url.scheme);
     return MIRVOE_UNSUPPORTED_SCHEME;
   }
   if (us != URL_OK) {
-    info(h, "Stopped: malformed URL\n");
+    trace_info(h, "Stopped: malformed URL\n");
     return MIRVOE_BAD_URL;
   }
   if (url.secure && !tls_available()) {
-    info(h, "Stopped: https is not supported: this build of mirvo has no TLS\n");
+    trace_info(h, "Stopped: https is not supported: this build of mirvo has no TLS\n");
     return MIRVOE_UNSUPPORTED_SCHEME;
   }
 
   char error[160];
-  info(h, "Resolving %s port %s\n", url.host, url.port);
+  trace_info(h, "Resolving %s port %s\n", url.host, url.port);
   addrinfo *list = net_resolve(url.host, url.port, error, sizeof error);
   if (!list) {
-    info(h, "Stopped: could not resolve %s: %s\n", url.host, error);
+    trace_info(h, "Stopped: could not resolve %s: %s\n", url.host, error);
     return MIRVOE_RESOLVE;
   }
   MIRVOcode code;
   connection c;
-  const int64_t connected_by = net_now_ms() + connect_ms(h);
+  const int64_t connected_by = net_now_ms() + h->connect_timeout_ms;
   c.fd = connect_any(h, list, url.port, connected_by, &code);
   c.secure = url.secure;
   net_free_addresses(list);
@@ -238,19 +237,19 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
   size_t request_size = http_format_request(&url, request, sizeof request);
   if (request_size == 0) {
     conn_close(&c);
-    info(h, "Stopped: request too long\n");
+    trace_info(h, "Stopped: request too long\n");
     return MIRVOE_BAD_URL;
   }
   // Traced once sent, as far as it went: a request that met a closed
   // connection was never sent.
   size_t sent = 0;
-  net_status status =
-      conn_send_all(&c, request, request_size, idle_ms(h), &sent, error, sizeof error);
+  const net_limits limits = {h->idle_timeout_ms, NET_NO_END};
+  net_status status = conn_send_all(&c, request, request_size, &limits, &sent, error, sizeof error);
   if (sent > 0)
-    report(h, MIRVOINFO_HEADER_OUT, request, sent);
+    trace_block(h, MIRVOINFO_HEADER_OUT, request, sent);
   if (status != NET_OK) {
     conn_close(&c);
-    info(h, "Stopped: sending the request failed: %s\n", error);
+    trace_info(h, "Stopped: sending the request failed: %s\n", error);
     return status == NET_TIMEOUT ? MIRVOE_TIMEOUT : MIRVOE_SEND;
   }
 
@@ -260,7 +259,13 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
   return code;
 }
 
+// A timeout option as the waits take it: at least 1 ms, at most a day.
+long timeout_option(long value) {
+  return value <= 0 ? 1 : value > 86400000L ? 86400000L : value;
+}
+
 } // namespace
+} // namespace mirvo
 
 extern "C" {
 
@@ -308,10 +313,10 @@ MIRVOcode mirvo_easy_setopt(MIRVO *h, int option, ...) {
     h->write_data = va_arg(ap, void *);
     break;
   case MIRVOOPT_CONNECT_TIMEOUT_MS:
-    h->connect_timeout_ms = va_arg(ap, long);
+    h->connect_timeout_ms = mirvo::timeout_option(va_arg(ap, long));
     break;
   case MIRVOOPT_IDLE_TIMEOUT_MS:
-    h->idle_timeout_ms = va_arg(ap, long);
+    h->idle_timeout_ms = mirvo::timeout_option(va_arg(ap, long));
     break;
   case MIRVOOPT_CAINFO: {
     const char *file = va_arg(ap, const char *);
@@ -339,18 +344,18 @@ MIRVOcode mirvo_easy_perform(MIRVO *h) {
   if (!h)
     return MIRVOE_BAD_ARGUMENT;
   // The parser's line buffer and the receive buffer are too big for a stack.
-  http_parser *p = static_cast<http_parser *>(malloc(sizeof(http_parser)));
-  char *buffer = static_cast<char *>(malloc(RECV_BUFFER_SIZE));
+  mirvo::http_parser *p = static_cast<mirvo::http_parser *>(malloc(sizeof(mirvo::http_parser)));
+  char *buffer = static_cast<char *>(malloc(mirvo::RECV_BUFFER_SIZE));
   MIRVOcode code = MIRVOE_OUT_OF_MEMORY;
   if (p && buffer)
-    code = perform(h, p, buffer);
+    code = mirvo::perform(h, p, buffer);
   else
-    info(h, "Stopped: out of memory\n");
+    mirvo::trace_info(h, "Stopped: out of memory\n");
   free(buffer);
   free(p);
   // Body bytes still in the stream's buffer count as delivered only once out.
-  if (!h->write && !stdout_body_flush() && code == MIRVOE_OK) {
-    info(h, "Stopped: the body could not be written\n");
+  if (!h->write && !mirvo::stdout_body_flush() && code == MIRVOE_OK) {
+    mirvo::trace_info(h, "Stopped: the body could not be written\n");
     code = MIRVOE_WRITE;
   }
   return code;

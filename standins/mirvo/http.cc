@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+namespace mirvo {
+
 namespace {
 
 bool is_token_char(unsigned char c) {
@@ -26,10 +28,12 @@ size_t fail(http_parser *p, http_error_kind kind, size_t used, const char *messa
   return used;
 }
 
-// Gathers bytes up to and including a LF into p->line. True when the line
-// is complete; *used says how many bytes were taken. A line that would pass
-// limit is an error.
 enum line_result { LINE_PARTIAL, LINE_COMPLETE, LINE_TOO_LONG };
+
+// Gathers bytes up to and including a LF into p->line, *used saying how
+// many it took: LINE_COMPLETE once the LF is in, LINE_TOO_LONG when the
+// line has reached limit bytes without one, else LINE_PARTIAL (all of data
+// taken).
 
 line_result take_line(http_parser *p, const char *data, size_t size, size_t limit, size_t *used) {
   size_t room = limit - p->line_len;
@@ -68,6 +72,7 @@ bool parse_status_line(http_parser *p, size_t n) {
     if (!is_text_char(s[i]))
       return false;
   p->status_code = (s[9] - '0') * 100 + (s[10] - '0') * 10 + (s[11] - '0');
+  p->http10 = s[7] == '0';
   return true;
 }
 
@@ -201,8 +206,17 @@ void end_of_head(http_parser *p, http_event *event) {
   p->body_started = true;
   // Chunked is the only coding decoded, and it is applied once or not at
   // all; a body under any other coding would be handed over still coded.
+  // Codings in an HTTP/1.0 response, or beside a length, make framing that
+  // cannot be trusted: the shape of a response split in two on the way.
   bool codings_apply = code != 204 && code != 304;
-  if (codings_apply && p->other_coding)
+  bool any_coding = p->chunked_codings > 0 || p->other_coding;
+  if (codings_apply && any_coding && p->http10)
+    fail(p, HTTP_ERR_MALFORMED, 0,
+         "Transfer-Encoding in an HTTP/1.0 response, whose framing cannot be trusted");
+  else if (codings_apply && any_coding && p->have_length)
+    fail(p, HTTP_ERR_MALFORMED, 0,
+         "both Content-Length and Transfer-Encoding, so the body's end is ambiguous");
+  else if (codings_apply && p->other_coding)
     fail(p, HTTP_ERR_MALFORMED, 0, "unsupported transfer coding (only chunked is decoded)");
   else if (codings_apply && p->chunked_codings > 1)
     fail(p, HTTP_ERR_MALFORMED, 0, "chunked transfer coding applied more than once");
@@ -449,3 +463,5 @@ void http_parse_close(http_parser *p, http_event *event) {
              : "connection closed before the end of the body");
   event->kind = HTTP_ERROR;
 }
+
+} // namespace mirvo

@@ -7,6 +7,8 @@
 
 #include "url.h"
 
+namespace mirvo {
+
 constexpr size_t HTTP_HEAD_MAX = 65536; // status line and headers together, interim heads included
 constexpr size_t HTTP_CHUNK_LINE_MAX = 4096; // a chunk-size line with its extensions
 constexpr size_t HTTP_TRAILER_MAX = 65536;   // the trailer section after the last chunk
@@ -59,6 +61,7 @@ enum http_state {
 struct http_parser {
   http_state state;
   int status_code;
+  bool http10; // the status line's version is HTTP/1.0
   bool any_received;
   // The codings of this head's Transfer-Encoding fields, taken element by
   // element across the fields; empty elements name nothing.
@@ -100,3 +103,5 @@ size_t http_unfinished_head(const http_parser *p, const char **data);
 
 // Whether the body runs to the close of the connection.
 bool http_ends_at_close(const http_parser *p);
+
+} // namespace mirvo

@@ -1,7 +1,9 @@
+// The sockets of net.h on a POSIX system.
 #include "net.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +13,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace mirvo {
 
 int64_t net_now_ms() {
   timespec ts;
@@ -44,6 +48,10 @@ const addrinfo *net_next_address(const addrinfo *address) {
   return address->ai_next;
 }
 
+void net_free_addresses(addrinfo *list) {
+  freeaddrinfo(list);
+}
+
 void net_address_text(const addrinfo *address, char *out, size_t out_size) {
   char host[NI_MAXHOST];
   if (getnameinfo(address->ai_addr, address->ai_addrlen, host, sizeof host, nullptr, 0,
@@ -52,13 +60,25 @@ void net_address_text(const addrinfo *address, char *out, size_t out_size) {
   snprintf(out, out_size, "%s", host);
 }
 
-int net_wait(int fd, short events, int64_t timeout_ms) {
+int net_wait(int fd, int events, int64_t deadline_ms) {
+  short asked = static_cast<short>(((events & NET_READABLE) ? POLLIN : 0) |
+                                   ((events & NET_WRITABLE) ? POLLOUT : 0));
   for (;;) {
-    pollfd p = {fd, events, 0};
-    int rc = poll(&p, 1, timeout_ms < 0 ? 0 : static_cast<int>(timeout_ms));
-    if (rc < 0 && errno == EINTR)
-      continue;
-    return rc < 0 ? -1 : rc;
+    // Each poll gets only the time left, so that a signal neither restarts
+    // the whole wait nor, when the poll restarts by itself, stretches it.
+    int64_t left = deadline_ms - net_now_ms();
+    if (left < 0)
+      left = 0;
+    pollfd p = {fd, asked, 0};
+    int rc = poll(&p, 1, left > INT_MAX ? INT_MAX : static_cast<int>(left));
+    if (rc < 0 && errno != EINTR)
+      return -1;
+    if (rc > 0)
+      return 1;
+    // A poll ends on the clock's millisecond, which may fall just short of
+    // ours; only a deadline passed by our clock is one.
+    if (net_now_ms() >= deadline_ms && rc == 0)
+      return 0;
   }
 }
 
@@ -84,15 +104,16 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
     }
     fd = high;
   }
+  // A signal that breaks into a non-blocking connect leaves it going on,
+  // as one still in progress.
   if (connect(fd, address->ai_addr, address->ai_addrlen) != 0) {
-    if (errno != EINPROGRESS) {
+    if (errno != EINPROGRESS && errno != EINTR) {
       *status = NET_FAILED;
       snprintf(error, error_size, "%s", strerror(errno));
       close(fd);
       return -1;
     }
-    int64_t left = deadline_ms - net_now_ms();
-    int rc = left > 0 ? net_wait(fd, POLLOUT, left) : 0;
+    int rc = net_wait(fd, NET_WRITABLE, deadline_ms);
     if (rc <= 0) {
       *status = rc == 0 ? NET_TIMEOUT : NET_FAILED;
       snprintf(error, error_size, "%s", rc == 0 ? "timed out" : strerror(errno));
@@ -114,8 +135,27 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
   return fd;
 }
 
-net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size_t *sent,
+namespace {
+
+// After a wait that did not find fd ready: the status, with its text.
+net_status wait_failure(int rc, net_status expiry, const net_limits *limits, const char *doing,
                         char *error, size_t error_size) {
+  if (rc < 0) {
+    snprintf(error, error_size, "%s", strerror(errno));
+    return NET_FAILED;
+  }
+  net_expiry_text(expiry, limits, doing, error, error_size);
+  return expiry;
+}
+
+} // namespace
+
+long net_send_some(int fd, const char *data, size_t size) {
+  return static_cast<long>(send(fd, data, size, MSG_NOSIGNAL));
+}
+
+net_status net_send_all(int fd, const char *data, size_t size, const net_limits *limits,
+                        size_t *sent, char *error, size_t error_size) {
   *sent = 0;
   while (size > 0) {
     ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
@@ -128,13 +168,11 @@ net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int rc = net_wait(fd, POLLOUT, idle_ms);
-      if (rc == 0) {
-        snprintf(error, error_size, "no progress sending for %d ms", idle_ms);
-        return NET_TIMEOUT;
-      }
+      net_status expiry;
+      int rc = net_wait(fd, NET_WRITABLE, net_step_end(limits, &expiry));
       if (rc > 0)
         continue;
+      return wait_failure(rc, expiry, limits, "no progress sending", error, error_size);
     }
     snprintf(error, error_size, "%s", strerror(errno));
     return NET_FAILED;
@@ -142,8 +180,8 @@ net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size
   return NET_OK;
 }
 
-net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *received, char *error,
-                    size_t error_size) {
+net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits, size_t *received,
+                    char *error, size_t error_size) {
   *received = 0;
   for (;;) {
     ssize_t n = recv(fd, buffer, size, 0);
@@ -156,28 +194,28 @@ net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *rece
     if (errno == EINTR)
       continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      int rc = net_wait(fd, POLLIN, idle_ms);
-      if (rc == 0) {
-        snprintf(error, error_size, "nothing received for %d ms", idle_ms);
-        return NET_TIMEOUT;
-      }
+      net_status expiry;
+      int rc = net_wait(fd, NET_READABLE, net_step_end(limits, &expiry));
       if (rc > 0)
         continue;
+      return wait_failure(rc, expiry, limits, "nothing received", error, error_size);
     }
     snprintf(error, error_size, "%s", strerror(errno));
     return NET_FAILED;
   }
 }
 
-void net_close(int fd) {
-  close(fd);
+void net_last_error_text(char *out, size_t out_size, const char *when_none) {
+  snprintf(out, out_size, "%s", errno ? strerror(errno) : when_none);
 }
 
-void net_free_addresses(addrinfo *list) {
-  freeaddrinfo(list);
+void net_close(int fd) {
+  close(fd);
 }
 
 bool net_is_ipv6_text(const char *text) {
   unsigned char v6[16];
   return inet_pton(AF_INET6, text, v6) == 1;
 }
+
+} // namespace mirvo

@@ -1,5 +1,7 @@
-// The network layer on winsock: the same promises as on POSIX, with the
-// system's own error texts.
+// The network layer on winsock: the promises of net.h, with the system's
+// own error texts. There are no signals to break into a wait and no
+// SIGPIPE, and a socket is no C runtime descriptor, so none can land on a
+// standard stream.
 #include "net.h"
 
 #include <winsock2.h>
@@ -9,16 +11,17 @@
 #include <cstring>
 #include <windows.h>
 
+namespace mirvo {
+
 namespace {
 
-// The system's text for a winsock or system error, on one line without its
-// closing full stop, or its number when the system has none.
+// The system's text for a winsock or system error, on one line without
+// its closing full stop, or the number when the system has no text.
 void error_text(int code, char *out, size_t out_size) {
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                           static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                           out, static_cast<DWORD>(out_size), nullptr);
-  while (n > 0 && (out[n - 1] == '\r' || out[n - 1] == '\n' || out[n - 1] == ' ' ||
-                   out[n - 1] == '.'))
+                           static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), out,
+                           static_cast<DWORD>(out_size), nullptr);
+  while (n > 0 && strchr("\r\n .", out[n - 1]))
     n--;
   if (n == 0) {
     snprintf(out, out_size, "error %d", code);
@@ -31,7 +34,7 @@ void error_text(int code, char *out, size_t out_size) {
 }
 
 // Winsock is started once for the process and left running: the library
-// may be used again at any time, and the system ends it with the process.
+// may be called again at any time, and the system ends it with the process.
 INIT_ONCE started = INIT_ONCE_STATIC_INIT;
 int startup_error;
 
@@ -49,9 +52,14 @@ bool winsock_ready(char *error, size_t error_size) {
 }
 
 // Descriptors cross the interface as ints: a socket is a kernel handle,
-// whose value fits in 32 bits on both 32- and 64-bit Windows.
+// whose value fits in 32 bits on 32- and 64-bit Windows alike.
 SOCKET as_socket(int fd) {
   return static_cast<SOCKET>(static_cast<unsigned>(fd));
+}
+
+// At most what one send or recv takes, whose length is an int.
+int piece(size_t size) {
+  return size > 1u << 30 ? 1 << 30 : static_cast<int>(size);
 }
 
 } // namespace
@@ -92,35 +100,49 @@ const addrinfo *net_next_address(const addrinfo *address) {
   return address->ai_next;
 }
 
+void net_free_addresses(addrinfo *list) {
+  freeaddrinfo(list);
+}
+
 void net_address_text(const addrinfo *address, char *out, size_t out_size) {
   char host[NI_MAXHOST];
-  if (getnameinfo(address->ai_addr, static_cast<socklen_t>(address->ai_addrlen), host,
-                  sizeof host, nullptr, 0, NI_NUMERICHOST) != 0)
+  if (getnameinfo(address->ai_addr, static_cast<socklen_t>(address->ai_addrlen), host, sizeof host,
+                  nullptr, 0, NI_NUMERICHOST) != 0)
     snprintf(host, sizeof host, "?");
   snprintf(out, out_size, "%s", host);
 }
 
-int net_wait(int fd, short events, int64_t timeout_ms) {
-  // select rather than WSAPoll: it reports a failed connect as an
-  // exception, which WSAPoll has not always done.
+int net_wait(int fd, int events, int64_t deadline_ms) {
+  // select rather than WSAPoll: it reports a failed connect (in the
+  // exception set), which WSAPoll has not always done.
   SOCKET s = as_socket(fd);
-  fd_set readable, writable, failed;
-  FD_ZERO(&readable);
-  FD_ZERO(&writable);
-  FD_ZERO(&failed);
-  if (events & POLLIN)
-    FD_SET(s, &readable);
-  if (events & POLLOUT) {
-    FD_SET(s, &writable);
-    FD_SET(s, &failed);
+  for (;;) {
+    fd_set readable, writable, failed;
+    FD_ZERO(&readable);
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    if (events & NET_READABLE)
+      FD_SET(s, &readable);
+    if (events & NET_WRITABLE) {
+      FD_SET(s, &writable);
+      FD_SET(s, &failed);
+    }
+    int64_t left = deadline_ms - net_now_ms();
+    if (left < 0)
+      left = 0;
+    if (left > 86400000)
+      left = 86400000;
+    timeval limit = {static_cast<long>(left / 1000), static_cast<long>(left % 1000 * 1000)};
+    int rc = select(0, &readable, &writable, &failed, &limit);
+    if (rc == SOCKET_ERROR)
+      return -1;
+    if (rc > 0)
+      return 1;
+    // The system's timer may end a wait a little early; only a deadline
+    // passed by our clock is one.
+    if (net_now_ms() >= deadline_ms)
+      return 0;
   }
-  if (timeout_ms < 0)
-    timeout_ms = 0;
-  timeval limit;
-  limit.tv_sec = static_cast<long>(timeout_ms / 1000);
-  limit.tv_usec = static_cast<long>(timeout_ms % 1000 * 1000);
-  int rc = select(0, &readable, &writable, &failed, &limit);
-  return rc == SOCKET_ERROR ? -1 : rc > 0 ? 1 : 0;
 }
 
 int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
@@ -133,13 +155,13 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
     error_text(WSAGetLastError(), error, error_size);
     return -1;
   }
+  int fd = static_cast<int>(s);
   u_long nonblocking = 1;
   if (ioctlsocket(s, FIONBIO, &nonblocking) != 0) {
     error_text(WSAGetLastError(), error, error_size);
     closesocket(s);
     return -1;
   }
-  int fd = static_cast<int>(s);
   if (connect(s, address->ai_addr, static_cast<int>(address->ai_addrlen)) != 0) {
     int err = WSAGetLastError();
     if (err != WSAEWOULDBLOCK) {
@@ -147,8 +169,7 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
       closesocket(s);
       return -1;
     }
-    int64_t left = deadline_ms - net_now_ms();
-    int rc = left > 0 ? net_wait(fd, POLLOUT, left) : 0;
+    int rc = net_wait(fd, NET_WRITABLE, deadline_ms);
     if (rc <= 0) {
       *status = rc == 0 ? NET_TIMEOUT : NET_FAILED;
       if (rc == 0)
@@ -172,13 +193,30 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
   return fd;
 }
 
-net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size_t *sent,
+namespace {
+
+// After a wait that did not find fd ready: the status, with its text.
+net_status wait_failure(int rc, net_status expiry, const net_limits *limits, const char *doing,
                         char *error, size_t error_size) {
-  SOCKET s = as_socket(fd);
+  if (rc < 0) {
+    error_text(WSAGetLastError(), error, error_size);
+    return NET_FAILED;
+  }
+  net_expiry_text(expiry, limits, doing, error, error_size);
+  return expiry;
+}
+
+} // namespace
+
+long net_send_some(int fd, const char *data, size_t size) {
+  return send(as_socket(fd), data, piece(size), 0);
+}
+
+net_status net_send_all(int fd, const char *data, size_t size, const net_limits *limits,
+                        size_t *sent, char *error, size_t error_size) {
   *sent = 0;
   while (size > 0) {
-    int piece = size > 1 << 30 ? 1 << 30 : static_cast<int>(size);
-    int n = send(s, data, piece, 0);
+    long n = net_send_some(fd, data, size);
     if (n > 0) {
       *sent += static_cast<size_t>(n);
       data += n;
@@ -186,15 +224,12 @@ net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size
       continue;
     }
     int err = WSAGetLastError();
-    if (n < 0 && err == WSAEWOULDBLOCK) {
-      int rc = net_wait(fd, POLLOUT, idle_ms);
-      if (rc == 0) {
-        snprintf(error, error_size, "no progress sending for %d ms", idle_ms);
-        return NET_TIMEOUT;
-      }
+    if (err == WSAEWOULDBLOCK) {
+      net_status expiry;
+      int rc = net_wait(fd, NET_WRITABLE, net_step_end(limits, &expiry));
       if (rc > 0)
         continue;
-      err = WSAGetLastError();
+      return wait_failure(rc, expiry, limits, "no progress sending", error, error_size);
     }
     error_text(err, error, error_size);
     return NET_FAILED;
@@ -202,13 +237,11 @@ net_status net_send_all(int fd, const char *data, size_t size, int idle_ms, size
   return NET_OK;
 }
 
-net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *received, char *error,
-                    size_t error_size) {
-  SOCKET s = as_socket(fd);
+net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits, size_t *received,
+                    char *error, size_t error_size) {
   *received = 0;
-  int room = size > 1 << 30 ? 1 << 30 : static_cast<int>(size);
   for (;;) {
-    int n = recv(s, buffer, room, 0);
+    int n = recv(as_socket(fd), buffer, piece(size), 0);
     if (n > 0) {
       *received = static_cast<size_t>(n);
       return NET_OK;
@@ -217,29 +250,32 @@ net_status net_recv(int fd, char *buffer, size_t size, int idle_ms, size_t *rece
       return NET_CLOSED;
     int err = WSAGetLastError();
     if (err == WSAEWOULDBLOCK) {
-      int rc = net_wait(fd, POLLIN, idle_ms);
-      if (rc == 0) {
-        snprintf(error, error_size, "nothing received for %d ms", idle_ms);
-        return NET_TIMEOUT;
-      }
+      net_status expiry;
+      int rc = net_wait(fd, NET_READABLE, net_step_end(limits, &expiry));
       if (rc > 0)
         continue;
-      err = WSAGetLastError();
+      return wait_failure(rc, expiry, limits, "nothing received", error, error_size);
     }
     error_text(err, error, error_size);
     return NET_FAILED;
   }
 }
 
-void net_close(int fd) {
-  closesocket(as_socket(fd));
+void net_last_error_text(char *out, size_t out_size, const char *when_none) {
+  int err = WSAGetLastError();
+  if (err != 0)
+    error_text(err, out, out_size);
+  else
+    snprintf(out, out_size, "%s", when_none);
 }
 
-void net_free_addresses(addrinfo *list) {
-  freeaddrinfo(list);
+void net_close(int fd) {
+  closesocket(as_socket(fd));
 }
 
 bool net_is_ipv6_text(const char *text) {
   unsigned char v6[16];
   return inet_pton(AF_INET6, text, v6) == 1;
 }
+
+} // namespace mirvo

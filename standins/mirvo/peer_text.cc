@@ -8,6 +8,8 @@
 #include <openssl/objects.h>
 #include <openssl/x509v3.h>
 
+namespace mirvo {
+
 namespace {
 
 constexpr size_t CUT_MARK_ROOM = 40; // "...(N more bytes)" or ", ... and N more"
@@ -307,3 +309,5 @@ void peer_match_text(X509 *cert, const char *host, const char *peername, char *o
   }
   snprintf(out, out_size, "%s (the name that matched is not known)", shown_host);
 }
+
+} // namespace mirvo

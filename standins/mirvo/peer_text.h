@@ -9,6 +9,8 @@ struct x509_st;
 struct X509_name_st;
 struct asn1_string_st;
 
+namespace mirvo {
+
 // Room for one text with its NUL; an info holds any of them with its words.
 constexpr size_t PEER_TEXT_SIZE = 512;
 
@@ -42,3 +44,5 @@ int peer_alt_names_text(x509_st *cert, char *out, size_t out_size, int *shown);
 // name check reports it), or the subject's common name when none is.
 void peer_match_text(x509_st *cert, const char *host, const char *peername, char *out,
                      size_t out_size);
+
+} // namespace mirvo

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace mirvo {
+
 namespace {
 
 // SIGPIPE held back on this thread while the stream writes. One that the
@@ -53,3 +55,5 @@ bool stdout_body_flush() {
   release_sigpipe(&g, !ok);
   return ok;
 }
+
+} // namespace mirvo

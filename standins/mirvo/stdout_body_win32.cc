@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-// Windows has no SIGPIPE: a write to a pipe whose reader has gone simply
-// fails, which is what the caller reports.
+// Windows has no SIGPIPE: a write to a pipe whose reader has gone fails,
+// and the caller reports that.
+
+namespace mirvo {
 
 bool stdout_body_write(const char *data, size_t size) {
   return fwrite(data, 1, size, stdout) == size;
@@ -12,3 +14,5 @@ bool stdout_body_write(const char *data, size_t size) {
 bool stdout_body_flush() {
   return fflush(stdout) == 0;
 }
+
+} // namespace mirvo

@@ -8,22 +8,23 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include "handle.h"
 #include "peer_text.h"
+#include "trace.h"
+
+namespace mirvo {
 
 namespace {
 
 // OpenSSL's socket BIO writes with plain write(): a peer that has gone
 // would raise SIGPIPE and end the whole process. Writes go through this
-// BIO instead, whose send() asks for EPIPE in its place; reads stay with
+// BIO instead, whose send asks for EPIPE in its place; reads stay with
 // OpenSSL's socket BIO. Its data is the socket's fd.
 int nosignal_write(BIO *b, const char *data, int size) {
   const int *fd = static_cast<const int *>(BIO_get_data(b));
   BIO_clear_retry_flags(b);
-  ssize_t n = send(*fd, data, static_cast<size_t>(size), MSG_NOSIGNAL);
+  long n = net_send_some(*fd, data, static_cast<size_t>(size));
   if (n < 0 && BIO_sock_should_retry(-1))
     BIO_set_retry_write(b);
   return static_cast<int>(n);
@@ -65,44 +66,46 @@ void error_text(char *out, size_t out_size, const char *fallback) {
 void report_certificate(MIRVO *h, SSL *ssl) {
   X509 *cert = SSL_get0_peer_certificate(ssl);
   if (!cert) {
-    info(h, "The server sent no certificate\n");
+    trace_info(h, "The server sent no certificate\n");
     return;
   }
   char text[PEER_TEXT_SIZE], from[PEER_TIME_SIZE], until[PEER_TIME_SIZE];
   peer_name_text(X509_get_subject_name(cert), text, sizeof text);
-  info(h, "Server certificate subject: %s\n", text);
+  trace_info(h, "Server certificate subject: %s\n", text);
   peer_name_text(X509_get_issuer_name(cert), text, sizeof text);
-  info(h, "Server certificate issuer: %s\n", text);
+  trace_info(h, "Server certificate issuer: %s\n", text);
   peer_time_text(X509_get0_notBefore(cert), from, sizeof from);
   peer_time_text(X509_get0_notAfter(cert), until, sizeof until);
-  info(h, "Server certificate valid from %s until %s\n", from, until);
+  trace_info(h, "Server certificate valid from %s until %s\n", from, until);
   peer_alt_names_text(cert, text, sizeof text, nullptr);
-  info(h, "Server certificate names: %s\n", text);
+  trace_info(h, "Server certificate names: %s\n", text);
 }
 
 // Every TLS message and record header as it is sent or received.
 void on_message(int write_p, int, int, const void *buf, size_t len, SSL *, void *arg) {
-  report(static_cast<MIRVO *>(arg), write_p ? MIRVOINFO_SSL_DATA_OUT : MIRVOINFO_SSL_DATA_IN,
-         static_cast<const char *>(buf), len);
+  trace_block(static_cast<MIRVO *>(arg), write_p ? MIRVOINFO_SSL_DATA_OUT : MIRVOINFO_SSL_DATA_IN,
+              static_cast<const char *>(buf), len);
 }
 
-// Waits as OpenSSL asks after a call that could not go on. 1 to retry, 0
-// on timeout, -1 when the call failed; result holds OpenSSL's verdict.
-int wait_as_asked(SSL *ssl, int fd, int rc, int idle_ms, int *result) {
+// Waits within limits as OpenSSL asks after a call that could not go on.
+// NET_OK to retry, NET_TIMEOUT or NET_LATE when the wait ran out,
+// NET_FAILED when the call failed; result holds OpenSSL's verdict.
+net_status wait_as_asked(SSL *ssl, int fd, int rc, const net_limits *limits, int *result) {
   *result = SSL_get_error(ssl, rc);
-  short events = *result == SSL_ERROR_WANT_READ    ? POLLIN
-                 : *result == SSL_ERROR_WANT_WRITE ? POLLOUT
-                                                   : 0;
+  int events = *result == SSL_ERROR_WANT_READ    ? NET_READABLE
+               : *result == SSL_ERROR_WANT_WRITE ? NET_WRITABLE
+                                                 : 0;
   if (events == 0)
-    return -1;
-  int ready = net_wait(fd, events, idle_ms);
-  return ready > 0 ? 1 : ready == 0 ? 0 : -1;
+    return NET_FAILED;
+  net_status expiry;
+  int ready = net_wait(fd, events, net_step_end(limits, &expiry));
+  return ready > 0 ? NET_OK : ready == 0 ? expiry : NET_FAILED;
 }
 
 // After a failed call: the system's error, or OpenSSL's.
 void syscall_or_tls_text(int result, char *out, size_t out_size) {
   if (result == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
-    snprintf(out, out_size, "%s", errno ? strerror(errno) : "the connection ended");
+    net_last_error_text(out, out_size, "the connection ended");
     return;
   }
   error_text(out, out_size, "unknown TLS failure");
@@ -130,7 +133,7 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   if (!s->ctx) {
     char error[160];
     error_text(error, sizeof error, "no TLS context");
-    info(h, "Stopped: TLS could not be set up: %s\n", error);
+    trace_info(h, "Stopped: TLS could not be set up: %s\n", error);
     return MIRVOE_TLS;
   }
   SSL_CTX_set_min_proto_version(s->ctx, TLS1_2_VERSION);
@@ -151,9 +154,9 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
     char error[160];
     error_text(error, sizeof error, "unknown reason");
     if (h->ca_file)
-      info(h, "Stopped: could not load the CA certificates in %s: %s\n", h->ca_file, error);
+      trace_info(h, "Stopped: could not load the CA certificates in %s: %s\n", h->ca_file, error);
     else
-      info(h, "Stopped: could not load the default CA certificates: %s\n", error);
+      trace_info(h, "Stopped: could not load the default CA certificates: %s\n", error);
     return MIRVOE_TLS;
   }
   SSL_CTX_set_verify(s->ctx, h->verify_peer ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
@@ -162,7 +165,7 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   if (!s->ssl || SSL_set_alpn_protos(s->ssl, alpn, sizeof alpn - 1) != 0 || !attach_socket(s, fd)) {
     char error[160];
     error_text(error, sizeof error, "out of memory");
-    info(h, "Stopped: TLS could not be set up: %s\n", error);
+    trace_info(h, "Stopped: TLS could not be set up: %s\n", error);
     return MIRVOE_TLS;
   }
   // The name checked: the host as written, an IP literal as an address.
@@ -178,7 +181,7 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   if (!named) {
     char error[160];
     error_text(error, sizeof error, "not a usable name");
-    info(h, "Stopped: TLS cannot check the host %s: %s\n", url->host, error);
+    trace_info(h, "Stopped: TLS cannot check the host %s: %s\n", url->host, error);
     return MIRVOE_TLS;
   }
   SSL_set_msg_callback(s->ssl, on_message);
@@ -205,35 +208,33 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url, int6
   if (code != MIRVOE_OK)
     return code;
   if (!h->verify_peer)
-    info(h, "Server certificate verification is turned off: any server is accepted\n");
-  info(h, "TLS handshake with %s\n", url->host);
+    trace_info(h, "Server certificate verification is turned off: any server is accepted\n");
+  trace_info(h, "TLS handshake with %s\n", url->host);
 
   // Each wait is the idle timeout, or what is left of the connect phase
   // when that is shorter.
-  int idle = idle_ms(h);
-  int rc, result = 0, wait = 1;
-  bool out_of_time = false;
+  const net_limits limits = {h->idle_timeout_ms, deadline};
+  int rc, result = 0;
+  net_status wait = NET_OK;
   while ((rc = SSL_connect(s->ssl)) != 1) {
-    int64_t left = deadline - net_now_ms();
-    out_of_time = left <= idle;
-    int limit = out_of_time ? static_cast<int>(left > 0 ? left : 0) : idle;
-    if ((wait = wait_as_asked(s->ssl, fd, rc, limit, &result)) <= 0)
+    if ((wait = wait_as_asked(s->ssl, fd, rc, &limits, &result)) != NET_OK)
       break;
   }
   if (rc != 1) {
     long verdict = SSL_get_verify_result(s->ssl);
-    if (wait == 0) {
-      if (out_of_time)
-        info(h, "Stopped: TLS handshake not done within the connect timeout of %d ms\n",
-             connect_ms(h));
-      else
-        info(h, "Stopped: TLS handshake: nothing received for %d ms\n", idle);
+    if (wait == NET_LATE) {
+      trace_info(h, "Stopped: TLS handshake not done within the connect timeout of %ld ms\n",
+                 h->connect_timeout_ms);
+      return MIRVOE_TIMEOUT;
+    }
+    if (wait == NET_TIMEOUT) {
+      trace_info(h, "Stopped: TLS handshake: nothing received for %ld ms\n", h->idle_timeout_ms);
       return MIRVOE_TIMEOUT;
     }
     if (h->verify_peer && verdict != X509_V_OK) {
       ERR_clear_error();
-      info(h, "Stopped: the server certificate failed verification: %s (expected %s)\n",
-           X509_verify_cert_error_string(verdict), url->host);
+      trace_info(h, "Stopped: the server certificate failed verification: %s (expected %s)\n",
+                 X509_verify_cert_error_string(verdict), url->host);
       return MIRVOE_PEER_VERIFY;
     }
     char error[160];
@@ -242,42 +243,43 @@ MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url, int6
     else
       syscall_or_tls_text(result, error, sizeof error);
     ERR_clear_error();
-    info(h, "Stopped: TLS handshake failed: %s\n", error);
+    trace_info(h, "Stopped: TLS handshake failed: %s\n", error);
     return MIRVOE_TLS;
   }
 
   const unsigned char *chosen = nullptr;
   unsigned chosen_len = 0;
   SSL_get0_alpn_selected(s->ssl, &chosen, &chosen_len);
-  info(h, "TLS connection: %s, cipher %s\n", SSL_get_version(s->ssl), SSL_get_cipher_name(s->ssl));
+  trace_info(h, "TLS connection: %s, cipher %s\n", SSL_get_version(s->ssl),
+             SSL_get_cipher_name(s->ssl));
   if (chosen_len > 0) {
     char protocol[PEER_TEXT_SIZE];
     peer_text_field(protocol, sizeof protocol, "", chosen, chosen_len, "");
-    info(h, "ALPN: the server chose %s\n", protocol);
+    trace_info(h, "ALPN: the server chose %s\n", protocol);
   } else {
-    info(h, "ALPN: the server chose no protocol; speaking http/1.1\n");
+    trace_info(h, "ALPN: the server chose no protocol; speaking http/1.1\n");
   }
   report_certificate(h, s->ssl);
   long verdict = SSL_get_verify_result(s->ssl);
   if (!h->verify_peer) {
-    info(h, "Server certificate not verified (the check would say: %s)\n",
-         X509_verify_cert_error_string(verdict));
+    trace_info(h, "Server certificate not verified (the check would say: %s)\n",
+               X509_verify_cert_error_string(verdict));
   } else if (verdict != X509_V_OK || !SSL_get0_peer_certificate(s->ssl)) {
     // The handshake cannot pass without this; it is checked all the same.
-    info(h, "Stopped: the server certificate failed verification: %s (expected %s)\n",
-         X509_verify_cert_error_string(verdict), url->host);
+    trace_info(h, "Stopped: the server certificate failed verification: %s (expected %s)\n",
+               X509_verify_cert_error_string(verdict), url->host);
     return MIRVOE_PEER_VERIFY;
   } else {
     char matched[PEER_TEXT_SIZE];
     peer_match_text(SSL_get0_peer_certificate(s->ssl), url->host, SSL_get0_peername(s->ssl),
                     matched, sizeof matched);
-    info(h, "Server certificate verified: trusted chain, matches %s\n", matched);
+    trace_info(h, "Server certificate verified: trusted chain, matches %s\n", matched);
   }
   return MIRVOE_OK;
 }
 
-net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, size_t *sent,
-                        char *error, size_t error_size) {
+net_status tls_send_all(tls_session *s, const char *data, size_t size, const net_limits *limits,
+                        size_t *sent, char *error, size_t error_size) {
   int fd = s->fd;
   net_status status = NET_OK;
   *sent = 0;
@@ -292,12 +294,12 @@ net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_
       continue;
     }
     int result;
-    int wait = wait_as_asked(s->ssl, fd, rc, idle_ms, &result);
-    if (wait > 0)
+    net_status wait = wait_as_asked(s->ssl, fd, rc, limits, &result);
+    if (wait == NET_OK)
       continue;
-    if (wait == 0) {
-      snprintf(error, error_size, "no progress sending for %d ms", idle_ms);
-      status = NET_TIMEOUT;
+    if (wait != NET_FAILED) {
+      net_expiry_text(wait, limits, "no progress sending", error, error_size);
+      status = wait;
     } else {
       syscall_or_tls_text(result, error, error_size);
       s->failed = true;
@@ -326,8 +328,8 @@ net_status read_failure(tls_session *s, int result, char *error, size_t error_si
 
 } // namespace
 
-net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size_t *received,
-                    char *error, size_t error_size) {
+net_status tls_recv(tls_session *s, char *buffer, size_t size, const net_limits *limits,
+                    size_t *received, char *error, size_t error_size) {
   int fd = s->fd;
   *received = 0;
   if (s->held != NET_OK) {
@@ -355,12 +357,12 @@ net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size
       break;
     }
     int result;
-    int wait = wait_as_asked(s->ssl, fd, rc, idle_ms, &result);
-    if (wait > 0)
+    net_status wait = wait_as_asked(s->ssl, fd, rc, limits, &result);
+    if (wait == NET_OK)
       continue;
-    if (wait == 0) {
-      snprintf(error, error_size, "nothing received for %d ms", idle_ms);
-      status = NET_TIMEOUT;
+    if (wait != NET_FAILED) {
+      net_expiry_text(wait, limits, "nothing received", error, error_size);
+      status = wait;
     } else {
       status = read_failure(s, result, error, error_size);
     }
@@ -383,3 +385,5 @@ void tls_end(tls_session *s) {
   s->ctx = nullptr;
   s->bio_method = nullptr;
 }
+
+} // namespace mirvo

@@ -1,6 +1,6 @@
 // TLS over a connected non-blocking socket: the handshake with the
 // server's certificate checked, then sends and receives that never wait
-// longer than the idle timeout. Every TLS message goes to the trace.
+// past the limits they are given. Every TLS message goes to the trace.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,8 @@
 struct ssl_ctx_st;
 struct ssl_st;
 struct bio_method_st;
+
+namespace mirvo {
 
 struct tls_session {
   ssl_ctx_st *ctx;
@@ -35,14 +37,16 @@ bool tls_available();
 MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url, int64_t deadline);
 
 // As net_send_all.
-net_status tls_send_all(tls_session *s, const char *data, size_t size, int idle_ms, size_t *sent,
-                        char *error, size_t error_size);
+net_status tls_send_all(tls_session *s, const char *data, size_t size, const net_limits *limits,
+                        size_t *sent, char *error, size_t error_size);
 
 // As net_recv. NET_CLOSED only after the peer's close_notify; an end of the
 // stream without one is NET_CUT.
-net_status tls_recv(tls_session *s, char *buffer, size_t size, int idle_ms, size_t *received,
-                    char *error, size_t error_size);
+net_status tls_recv(tls_session *s, char *buffer, size_t size, const net_limits *limits,
+                    size_t *received, char *error, size_t error_size);
 
 // Sends our close_notify when the session is sound, without waiting for
 // the peer's, and frees the session. The socket stays open.
 void tls_end(tls_session *s);
+
+} // namespace mirvo

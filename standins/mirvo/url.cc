@@ -6,6 +6,8 @@
 
 #include "net.h"
 
+namespace mirvo {
+
 namespace {
 
 bool is_scheme_char(char c) {
@@ -116,3 +118,5 @@ void url_host_header(const url_parts *url, char *out, size_t out_size) {
   else
     snprintf(out, out_size, "%s%s%s:%s", open, url->host, close, url->port);
 }
+
+} // namespace mirvo

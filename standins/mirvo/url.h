@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace mirvo {
+
 enum url_status { URL_OK, URL_BAD, URL_UNSUPPORTED_SCHEME };
 
 struct url_parts {
@@ -22,3 +24,5 @@ url_status parse_url(const char *url, url_parts *out);
 // The Host header's value: host, brackets for IPv6, ":port" unless the
 // scheme's default.
 void url_host_header(const url_parts *url, char *out, size_t out_size);
+
+} // namespace mirvo

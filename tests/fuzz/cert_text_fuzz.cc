@@ -15,6 +15,8 @@
 
 #include "peer_text.h"
 
+using namespace mirvo;
+
 namespace {
 
 void check_text(const char *text, size_t room = PEER_TEXT_SIZE) {

@@ -13,6 +13,8 @@
 #include "http.h"
 #include "url.h"
 
+using namespace mirvo;
+
 static http_parser parser;
 
 // A reference of the framing decision, written apart from the parser: from
@@ -83,6 +85,11 @@ static http_state expected_after_head(const std::vector<std::string> &head) {
     return HTTP_S_STATUS;
   if (code == 204 || code == 304)
     return HTTP_S_DONE;
+  // Codings are trusted only in HTTP/1.1 and later, and never beside a
+  // length.
+  bool coded = other || chunked > 0;
+  if (coded && (head[0][7] == '0' || have_length))
+    return HTTP_S_FAILED;
   if (other || chunked > 1)
     return HTTP_S_FAILED;
   if (chunked == 1)

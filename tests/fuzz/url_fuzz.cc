@@ -18,6 +18,8 @@
 #include "http.h"
 #include "url.h"
 
+using namespace mirvo;
+
 namespace {
 
 // As big as the layer's own request buffer: every URL it accepts must fit.

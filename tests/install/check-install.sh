@@ -4,6 +4,8 @@
 # no example. A host is then built against argbridge and an interpreter
 # installed under a prefix of its own (the stand-ins' component), with
 # pkg-config and with the CMake packages.
+# Last, every library installed is checked to define only names of its own
+# (read with $NM, nm when unset).
 # usage: check-install.sh SOURCE_DIR BUILD_DIR TESTS_DIR C_COMPILER "C_FLAGS" LINK \
 #          PROGRAM_DIR MAN_DIR "PROGRAM_PREFIX" STAND_INS [EMULATOR...]
 # LINK is how the build links its programs (dynamic, static-pie or static);
@@ -60,4 +62,5 @@ consumer_builds "$here/argbridge_consumer" "$cc" "$cflags" "$work/argbridge" -7 
 # from its own place.
 cmake --install "$build" --prefix "$kit" --component stand-ins >/dev/null
 optdemo_runs "$programs/${name_prefix}optdemo" "$@"
+libraries_own_names "${NM:-nm}" "$kit"
 echo ok

@@ -115,3 +115,32 @@ consumer_builds() {
   _out=$("$@" "$_work/cmake-build/consumer")
   [ "$_out" = "$_expected" ] || fail "CMake consumer of$_pkgs printed: $_out"
 }
+
+# own_names_only NM LIBRARY PATTERN: every name LIBRARY defines for others
+# (the dynamic symbols of a shared library, the global ones of a static
+# one) matches the extended regular expression PATTERN, so that a host's
+# own names never meet the library's inner ones.
+own_names_only() {
+  case $2 in
+    *.a) _symbols=$("$1" -g --defined-only "$2") || fail "$1 failed on $2" ;;
+    *) _symbols=$("$1" -D --defined-only "$2") || fail "$1 failed on $2" ;;
+  esac
+  _foreign=$(printf '%s\n' "$_symbols" | awk 'NF == 3 { print $3 }' | grep -Ev "$3" | head -n 5)
+  [ -z "$_foreign" ] || fail "$2 defines names that are not its own: $_foreign"
+}
+
+# libraries_own_names NM ROOT...: own_names_only for every library
+# installed under the ROOTs, each with its own prefixes (a C++ name of
+# mirvo's is in its namespace, _ZN5mirvo when mangled).
+libraries_own_names() {
+  _nm=$1
+  shift
+  for _lib in $(find "$@" -type f \( -name 'lib*.a' -o -name 'lib*.so*' \) | sort); do
+    case ${_lib##*/} in
+      libmirvo.a) own_names_only "$_nm" "$_lib" '^(mirvo_|_ZN5mirvo)' ;;
+      libhalvo.so*) own_names_only "$_nm" "$_lib" '^hl_' ;;
+      libargbridge.so*) own_names_only "$_nm" "$_lib" '^export_options_to_halvo$' ;;
+      *) fail "installed, with no prefix known for its names: $_lib" ;;
+    esac
+  done
+}

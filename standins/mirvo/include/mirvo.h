@@ -37,7 +37,8 @@ typedef enum {
   MIRVOE_SEND,
   MIRVOE_RECV,
   MIRVOE_BAD_RESPONSE, /* malformed status line, header, length or chunk; a transfer coding
-                          other than chunked; an unasked switch of protocols (101) */
+                          other than chunked; a transfer coding in an HTTP/1.0 response or
+                          beside a Content-Length; an unasked switch of protocols (101) */
   MIRVOE_HEAD_TOO_LARGE,
   MIRVOE_PARTIAL,    /* the connection closed before the response was complete, or a
                         TLS connection ended without close_notify */

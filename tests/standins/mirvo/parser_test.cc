@@ -10,6 +10,8 @@
 #include "http.h"
 #include "url.h"
 
+using namespace mirvo;
+
 namespace {
 
 struct parse_result {
@@ -114,10 +116,10 @@ TEST_P(ParserAccepts, SameResultInAnyPieces) {
 
 const std::string chunked_head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
 
-// A head with Content-Length: 3 and one Transfer-Encoding field holding
-// value, without the empty line; chunked_abc ends it and frames "abc".
+// A head with one Transfer-Encoding field holding value, without the
+// empty line; chunked_abc ends it and frames "abc".
 std::string list_head(const std::string &value) {
-  return "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding:" + value + "\r\n";
+  return "HTTP/1.1 200 OK\r\nTransfer-Encoding:" + value + "\r\n";
 }
 const std::string chunked_abc = "\r\n3\r\nabc\r\n0\r\n\r\n";
 
@@ -143,25 +145,29 @@ INSTANTIATE_TEST_SUITE_P(
         ok_case{"ChunkedBareLf",
                 "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\nA\n0123456789\n0\n\n", false, 3,
                 "0123456789"},
-        ok_case{"ChunkedWinsOverLength",
-                "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: Chunked\r\n\r\n"
-                "1\r\nz\r\n0\r\n\r\n",
-                false, 4, "z"},
+        ok_case{"ChunkedInAnyCase",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n1\r\nz\r\n0\r\n\r\n", false,
+                3, "z"},
         // Empty list elements name no coding, in one field or across
         // several: the body is chunked and ends at its last chunk.
-        ok_case{"ChunkedThenEmptyElement", list_head("chunked, ") + chunked_abc, false, 4, "abc"},
-        ok_case{"ChunkedThenComma", list_head("chunked,") + chunked_abc, false, 4, "abc"},
-        ok_case{"ChunkedAmidEmptyElements", list_head(" chunked , , ") + chunked_abc, false, 4,
+        ok_case{"ChunkedThenEmptyElement", list_head("chunked, ") + chunked_abc, false, 3, "abc"},
+        ok_case{"ChunkedThenComma", list_head("chunked,") + chunked_abc, false, 3, "abc"},
+        ok_case{"ChunkedAmidEmptyElements", list_head(" chunked , , ") + chunked_abc, false, 3,
                 "abc"},
-        ok_case{"EmptyElementsFirst", list_head(", ,chunked") + chunked_abc, false, 4, "abc"},
+        ok_case{"EmptyElementsFirst", list_head(", ,chunked") + chunked_abc, false, 3, "abc"},
         ok_case{"ChunkedThenEmptyField",
                 list_head("chunked") + "Transfer-Encoding:\r\n\r\n" + chunked_abc.substr(2), false,
-                5, "abc"},
+                4, "abc"},
         ok_case{"EmptyFieldThenChunked",
                 list_head("") + "Transfer-Encoding: chunked\r\n\r\n" + chunked_abc.substr(2), false,
-                5, "abc"},
-        // A list of empty elements names no coding: the length frames the body.
-        ok_case{"OnlyEmptyElements", list_head(" , ,") + "\r\nabc", false, 4, "abc"},
+                4, "abc"},
+        // A list of empty elements names no coding: the length frames the
+        // body, in HTTP/1.0 too.
+        ok_case{"OnlyEmptyElements", list_head(" , ,") + "Content-Length: 3\r\n\r\nabc", false, 4,
+                "abc"},
+        ok_case{"OnlyEmptyElementsInHttp10",
+                "HTTP/1.0 200 OK\r\nTransfer-Encoding: ,\r\nContent-Length: 3\r\n\r\nabc", false, 4,
+                "abc"},
         // Without a body the codings are only named, never applied.
         ok_case{"NotModifiedNamesAnyCoding",
                 "HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: gzip\r\n\r\n", false, 3, ""},
@@ -181,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         ok_case{"LengthInAFold",
                 "HTTP/1.1 200 OK\r\nContent-Length:\r\n \t 2\r\n \r\nContent-Length: 2\r\n\r\nab",
                 false, 6, "ab"},
-        ok_case{"ChunkedInAFold", list_head("") + " ,\r\n\tchunked ,\r\n" + chunked_abc, false, 6,
+        ok_case{"ChunkedInAFold", list_head("") + " ,\r\n\tchunked ,\r\n" + chunked_abc, false, 5,
                 "abc"},
         ok_case{"FoldedTrailer", chunked_head + "1\r\nz\r\n0\r\nT: 1\r\n 2\r\n\r\n", false, 3, "z"},
         ok_case{"HighBytesInValues", "HTTP/1.1 200 \xe9t\xe9\r\nX: \x80\xff\t!\r\n\r\n", true, 3,
@@ -283,6 +289,28 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"ChunkedTwice",
                  ok_head + "Transfer-Encoding: chunked,\r\nTransfer-Encoding: chunked\r\n\r\n",
                  HTTP_ERR_MALFORMED, "chunked transfer coding applied more than once"},
+        // Framing that two readers on the way could take apart differently:
+        // codings in HTTP/1.0, or a length beside codings, in either order.
+        bad_case{"ChunkedInHttp10",
+                 "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+                 HTTP_ERR_MALFORMED,
+                 "Transfer-Encoding in an HTTP/1.0 response, whose framing cannot be trusted"},
+        bad_case{"ChunkedInAFoldInHttp10",
+                 "HTTP/1.0 200 OK\r\nTransfer-Encoding:\r\n chunked\r\n\r\n", HTTP_ERR_MALFORMED,
+                 "Transfer-Encoding in an HTTP/1.0 response, whose framing cannot be trusted"},
+        bad_case{"LengthThenChunked",
+                 ok_head + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                     chunked_abc.substr(2),
+                 HTTP_ERR_MALFORMED,
+                 "both Content-Length and Transfer-Encoding, so the body's end is ambiguous"},
+        bad_case{"ChunkedThenLength",
+                 ok_head + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n",
+                 HTTP_ERR_MALFORMED,
+                 "both Content-Length and Transfer-Encoding, so the body's end is ambiguous"},
+        bad_case{"LengthBesideOtherCoding",
+                 ok_head + "Content-Length: 9\r\nTransfer-Encoding: gzip\r\n\r\nraw bytes",
+                 HTTP_ERR_MALFORMED,
+                 "both Content-Length and Transfer-Encoding, so the body's end is ambiguous"},
         // No upgrade was asked for, so a switch leaves nothing to read.
         bad_case{"UnaskedSwitch",
                  "HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\nConnection: Upgrade\r\n\r\n"

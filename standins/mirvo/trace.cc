@@ -1,14 +1,18 @@
+#include "trace.h"
+
 #include <cstdarg>
 #include <cstdio>
 
 #include "handle.h"
 
-void report(MIRVO *h, mirvo_infotype type, const char *data, size_t size) {
+namespace mirvo {
+
+void trace_block(MIRVO *h, mirvo_infotype type, const char *data, size_t size) {
   if (h->verbose && h->debug)
     h->debug(h, type, const_cast<char *>(data), size, h->debug_data);
 }
 
-void info(MIRVO *h, const char *format, ...) {
+void trace_info(MIRVO *h, const char *format, ...) {
   if (!h->verbose || !h->debug)
     return;
   char text[640];
@@ -28,18 +32,4 @@ void info(MIRVO *h, const char *format, ...) {
   h->debug(h, MIRVOINFO_TEXT, text, len, h->debug_data);
 }
 
-namespace {
-
-int as_poll_ms(long value) {
-  return value <= 0 ? 1 : value > 86400000L ? 86400000 : static_cast<int>(value);
-}
-
-} // namespace
-
-int idle_ms(const MIRVO *h) {
-  return as_poll_ms(h->idle_timeout_ms);
-}
-
-int connect_ms(const MIRVO *h) {
-  return as_poll_ms(h->connect_timeout_ms);
-}
+} // namespace mirvo
