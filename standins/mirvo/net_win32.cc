@@ -16,7 +16,8 @@ namespace mirvo {
 namespace {
 
 // The system's text for a winsock or system error, on one line without
-// its closing full stop, or the number when the system has no text.
+// its closing full stop, or "system error N" when the system has no text
+// for it (wine has none for some winsock errors).
 void error_text(int code, char *out, size_t out_size) {
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                            static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), out,
@@ -24,7 +25,7 @@ void error_text(int code, char *out, size_t out_size) {
   while (n > 0 && strchr("\r\n .", out[n - 1]))
     n--;
   if (n == 0) {
-    snprintf(out, out_size, "error %d", code);
+    snprintf(out, out_size, "system error %d", code);
     return;
   }
   out[n] = 0;

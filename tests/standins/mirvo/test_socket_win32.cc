@@ -29,6 +29,7 @@ int as_int(SOCKET s) {
   return s == INVALID_SOCKET ? -1 : static_cast<int>(s);
 }
 
+// As the library words it: the system's text, or the error's number.
 std::string system_text(int code) {
   char text[256];
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -37,7 +38,10 @@ std::string system_text(int code) {
   std::string s(text, n);
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
     s.pop_back();
-  return s;
+  for (char &c : s)
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  return s.empty() ? "system error " + std::to_string(code) : s;
 }
 
 sockaddr_in loopback_v4(int port) {
