@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 .PHONY: demo check check-all build deps style sanitize m32 fuzz cross cross-s390x cross-aarch64 \
-	cross-armhf clean
+	cross-armhf cross-win32 cross-win64 clean
 
 # build/ is the default preset's folder, or a by-hand build's of any
 # generator (cmake -S . -B build), which is then reused as it is. The
@@ -37,6 +37,14 @@ check:
 
 # The three configurations and a short fuzzing run, as CI does.
 check-all: check sanitize m32 fuzz
+
+# The kit built with MinGW-w64 for Windows, its suite run under wine in a
+# prefix inside the build folder; the suite's last test stops wine's server.
+cross-win32 cross-win64:
+	sh scripts/install-deps win
+	cmake --preset $@ $(CMAKE_ARGS)
+	cmake --build --preset $@ -j $(JOBS)
+	ctest --preset $@ -j $(JOBS)
 
 # Every package of every step.
 deps:

@@ -23,5 +23,10 @@ function(kit_add_gtest target)
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} kit_test_support GTest::gmock GTest::gtest_main)
   # Listing and running go through CMAKE_CROSSCOMPILING_EMULATOR when set.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # Under wine they need the fixture that stops its server at the end.
+  set(props "")
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(props PROPERTIES FIXTURES_REQUIRED wine)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
 endfunction()

@@ -44,7 +44,7 @@ endif()
 # more time. Taken where the toolchain links a program that runs (with the
 # emulator in a cross build); otherwise -static.
 set(KIT_STATIC_LINK_OPTIONS -static)
-if(KIT_STATIC_PROGRAMS AND KIT_STATIC_PIE)
+if(KIT_STATIC_PROGRAMS AND KIT_STATIC_PIE AND NOT WIN32)
   include(CheckCXXSourceRuns)
   set(CMAKE_REQUIRED_FLAGS -fPIE)
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
@@ -91,4 +91,15 @@ endif()
 # only, as the cross toolchains make it do.
 if(KIT_32BIT AND NOT CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
   set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:/usr/share/pkgconfig)
+endif()
+
+# The deliverables a build holds. A Windows build leaves out those not yet
+# ported to it: `test` (its file tests are POSIX calls) and `debug` with the
+# transfer layer it runs on (POSIX sockets). A port that lands turns its
+# switch on here; the folders and their tests follow it.
+set(KIT_WITH_TEST ON)
+set(KIT_WITH_DEBUG ON)
+if(WIN32)
+  set(KIT_WITH_TEST OFF)
+  set(KIT_WITH_DEBUG OFF)
 endif()

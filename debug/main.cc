@@ -1,5 +1,6 @@
 // debug: one transfer of a URL fixed at build time, with everything the
 // transfer library reports traced on standard error.
+#include "binary_streams.h"
 #include "transfer.h"
 
 #ifndef DEBUG_URL
@@ -7,5 +8,6 @@
 #endif
 
 int main(void) {
+  kit_binary_std_streams();
   return debug_transfer(DEBUG_URL);
 }

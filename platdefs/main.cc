@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "binary_streams.h"
 #include "write_all.h"
 
 namespace {
@@ -179,6 +180,7 @@ void build_header() {
 } // namespace
 
 int main(int, char **argv) {
+  kit_binary_std_streams();
   build_header();
   // A build that writes the header to a full disk must stop rather than
   // compile a truncated header.

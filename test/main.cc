@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
+#include "binary_streams.h"
 #include "diagnostics.h"
 
 int main(int argc, char **argv) {
+  kit_binary_std_streams();
   diagnostic_program_name = argv[0];
   failure_exit_status = 2;
   atexit(check_stdout_at_exit);

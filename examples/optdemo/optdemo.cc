@@ -1,6 +1,7 @@
 // A host that embeds the interpreter: parses its command line into an
 // option table, exports it with argbridge and shows what Scheme now sees.
 #include "argbridge.h"
+#include "binary_streams.h"
 #include "halvo.h"
 
 #include <cerrno>
@@ -166,6 +167,7 @@ void show(const option_desc &d) {
 } // namespace
 
 int main(int argc, char **argv) {
+  kit_binary_std_streams();
   fill_defaults(argc);
   parse(argc, argv);
   export_options_to_halvo(&options);

@@ -6,22 +6,13 @@
 
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace kit_test {
 
 namespace {
 
 constexpr const char *marker = "KIT_TEST_FRESH_COPY";
-
-std::string own_path() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, size_t(n)) : std::string();
-}
 
 } // namespace
 
@@ -37,9 +28,7 @@ bool ran_in_fresh_copy() {
     GTEST_FLAG_SET(death_test_style, "fast");
     return false;
   }
-  std::vector<std::string> env;
-  for (char **e = environ; *e; ++e)
-    env.push_back(*e);
+  std::vector<std::string> env = own_environment();
   env.push_back(std::string(marker) + "=" + name);
   std::string self = own_path();
   auto r = run_program(

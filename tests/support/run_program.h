@@ -1,4 +1,6 @@
-// Runs a built program the way a shell would, for program-level tests.
+// Runs a built program the way a shell would, for program-level tests. One
+// interface, a file per system: run_program_posix.cc (fork, execve, the
+// emulator of a cross build) and run_program_win32.cc (CreateProcess).
 #pragma once
 
 #include <functional>
@@ -11,7 +13,8 @@ namespace kit_test {
 enum class stdout_mode {
   pipe,     // captured into run_result::out
   closed,   // descriptor 1 closed before exec
-  dev_full, // descriptor 1 opened on /dev/full: every write fails with ENOSPC
+  dev_full, // every write fails: /dev/full (ENOSPC) on POSIX; on Windows,
+            // which has no full device, a pipe whose reader is gone (EPIPE)
 };
 
 struct run_request {
@@ -23,8 +26,12 @@ struct run_request {
   std::vector<std::string> env;   // the whole environment; empty by default
   std::optional<std::string> cwd; // working directory of the child
   std::function<void()> in_child; // runs in the child just before exec
+                                  // (POSIX only: a test that needs it skips
+                                  // on Windows, and run_program fails it)
 };
 
+// Windows has no signals: a program that aborts or crashes there ends with
+// an exit status (3 for abort, the exception code for a crash).
 struct run_result {
   int status = -1; // exit status, or -1 when killed by a signal
   int signal = 0;  // the terminating signal, or 0
@@ -45,8 +52,15 @@ struct exec_line {
 };
 exec_line command_for(const std::string &program, const std::vector<std::string> &argv);
 
-// True in a cross build, whose test programs run under an emulator.
+// True in a cross build whose test programs run under an emulator that the
+// test itself must put in front of the programs it starts (qemu-user).
+// False natively and under wine, where a test binary starts Windows
+// programs itself.
 bool emulated();
+
+// The path of the running test binary, and its whole environment.
+std::string own_path();
+std::vector<std::string> own_environment();
 
 // Why a test of a program under a small RLIMIT_AS skips when emulated.
 constexpr const char *address_limit_binds_emulator =
@@ -68,7 +82,8 @@ bool tools_required();
       GTEST_SKIP() << why;                                                                         \
   } while (0)
 
-// Path of a program built by this tree (build/bin/<name>).
+// Path of a program built by this tree (build/bin/<name>; on Windows the
+// name gains ".exe").
 std::string program_path(const std::string &name);
 
 // A fresh empty directory under the test's temporary directory, removed by

@@ -1,0 +1,38 @@
+# Shared by the Windows toolchain files: Debian's MinGW-w64 compilers (the
+# posix threading variant, which std::thread and GoogleTest need) and wine
+# to run what they build. The including file sets KIT_CROSS_TRIPLET,
+# KIT_CROSS_PROCESSOR and KIT_WINE (the loader for the target's word size).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${KIT_CROSS_PROCESSOR})
+
+set(CMAKE_C_COMPILER ${KIT_CROSS_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KIT_CROSS_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${KIT_CROSS_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${KIT_CROSS_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${KIT_CROSS_TRIPLET}/lib/pkgconfig)
+
+# Every program and DLL carries its own C++ runtime, libgcc and winpthreads,
+# so that nothing but the system's DLLs is needed beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
+set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
+
+# wine runs the target's programs in a prefix of the build's own (created
+# on first use, stopped by the suite's last test), quietly and without
+# offering to install its browser and .NET stand-ins. The prefix is made
+# absolute here because the words are used from any folder.
+set(KIT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+string(REGEX REPLACE "/CMakeFiles/CMakeScratch/.*|/CMakeFiles/CMakeTmp.*" "" KIT_WINEPREFIX
+       "${KIT_WINEPREFIX}")
+find_program(KIT_WINE_PROGRAM NAMES ${KIT_WINE} PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(NOT KIT_WINE_PROGRAM)
+  set(KIT_WINE_PROGRAM ${KIT_WINE})
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    /usr/bin/env WINEPREFIX=${KIT_WINEPREFIX} WINEARCH=${KIT_WINEARCH} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    ${KIT_WINE_PROGRAM})

@@ -1,0 +1,279 @@
+// run_program and the temporary folders on Windows: CreateProcessW, with a
+// pipe for each standard stream. No emulator is put in front of anything:
+// under wine the test binary runs in wine itself, and so does every program
+// it starts.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <windows.h>
+
+namespace kit_test {
+namespace {
+
+std::wstring widen(const std::string &s) {
+  if (s.empty())
+    return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring w(size_t(n > 0 ? n : 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
+  return w;
+}
+
+std::string narrow(const wchar_t *w, size_t length) {
+  if (length == 0)
+    return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w, int(length), nullptr, 0, nullptr, nullptr);
+  std::string s(size_t(n > 0 ? n : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w, int(length), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// argv[0] as the C runtime reads it back: up to the first white space, or
+// between quotes, with no escapes at all. It cannot hold a quote.
+bool append_program_name(std::wstring &line, const std::wstring &name) {
+  if (name.find(L'"') != std::wstring::npos)
+    return false;
+  if (!name.empty() && name.find_first_of(L" \t") == std::wstring::npos)
+    line += name;
+  else
+    line += L'"' + name + L'"';
+  return true;
+}
+
+// Any other argument as the C runtime reads it back: quoted when it is
+// empty or holds white space or a quote. Inside the quotes a quote is
+// escaped with a backslash, and so is each backslash that comes just before
+// a quote or before the closing one; other backslashes stand for themselves.
+void append_argument(std::wstring &line, const std::wstring &arg) {
+  line += L' ';
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line += L'"';
+  size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(2 * backslashes, L'\\');
+  line += L'"';
+}
+
+// An environment block: each "NAME=value" ended by a NUL, then one more.
+std::wstring environment_block(const std::vector<std::string> &env) {
+  std::wstring block;
+  for (const std::string &e : env) {
+    block += widen(e);
+    block += L'\0';
+  }
+  block += L'\0';
+  if (env.empty())
+    block += L'\0';
+  return block;
+}
+
+struct pipe_ends {
+  HANDLE read = nullptr, write = nullptr;
+};
+
+// A pipe whose end for the child (child_reads: the read end) is inherited.
+bool make_pipe(pipe_ends &p, bool child_reads) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  if (!CreatePipe(&p.read, &p.write, &sa, 0))
+    return false;
+  return SetHandleInformation(child_reads ? p.write : p.read, HANDLE_FLAG_INHERIT, 0);
+}
+
+void close_handle(HANDLE &h) {
+  if (h != nullptr && h != INVALID_HANDLE_VALUE)
+    CloseHandle(h);
+  h = nullptr;
+}
+
+void drain(HANDLE h, std::string &sink) {
+  char buf[65536];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+    sink.append(buf, n);
+}
+
+// A run the child never got to: what the POSIX runner's child reports.
+run_result not_started(const char *what) {
+  run_result r;
+  r.status = 127;
+  r.err = std::string("run_program: ") + what + "\n";
+  return r;
+}
+
+} // namespace
+
+bool emulated() {
+  return false;
+}
+
+std::string own_path() {
+  wchar_t path[32768];
+  DWORD n = GetModuleFileNameW(nullptr, path, 32768);
+  return narrow(path, n);
+}
+
+std::vector<std::string> own_environment() {
+  std::vector<std::string> env;
+  wchar_t *block = GetEnvironmentStringsW();
+  for (const wchar_t *e = block; e && *e; e += wcslen(e) + 1)
+    env.push_back(narrow(e, wcslen(e)));
+  if (block)
+    FreeEnvironmentStringsW(block);
+  return env;
+}
+
+exec_line command_for(const std::string &program, const std::vector<std::string> &argv) {
+  exec_line line{program, argv};
+  if (line.argv.empty())
+    line.argv.push_back(program);
+  return line;
+}
+
+run_result run_program(const run_request &request) {
+  if (request.in_child) {
+    ADD_FAILURE() << "run_program: in_child has no meaning on Windows; the test must skip there";
+    return {};
+  }
+  exec_line line = command_for(request.program, request.argv);
+  std::wstring command;
+  if (!append_program_name(command, widen(line.argv[0]))) {
+    ADD_FAILURE() << "run_program: a Windows argv[0] cannot hold a quote: " << line.argv[0];
+    return {};
+  }
+  for (size_t i = 1; i < line.argv.size(); ++i)
+    append_argument(command, widen(line.argv[i]));
+  std::wstring env = environment_block(request.env);
+
+  pipe_ends in, out, err;
+  if (!make_pipe(in, true) || !make_pipe(out, false) || !make_pipe(err, false))
+    return not_started("CreatePipe");
+  HANDLE child_in = in.read;
+  if (request.stdin_path) {
+    // Backup semantics let a folder be opened too, as open(2) would.
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    child_in = CreateFileW(widen(*request.stdin_path).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (child_in == INVALID_HANDLE_VALUE) {
+      for (HANDLE *h : {&in.read, &in.write, &out.read, &out.write, &err.read, &err.write})
+        close_handle(*h);
+      return not_started("open stdin");
+    }
+  }
+  HANDLE child_out = out.write;
+  if (request.out == stdout_mode::closed)
+    child_out = INVALID_HANDLE_VALUE;
+  else if (request.out == stdout_mode::dev_full)
+    close_handle(out.read); // nobody reads: every write fails
+
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = child_in;
+  si.hStdOutput = child_out;
+  si.hStdError = err.write;
+  PROCESS_INFORMATION pi{};
+  std::wstring cwd = request.cwd ? widen(*request.cwd) : std::wstring();
+  BOOL started = CreateProcessW(widen(request.program).c_str(), command.data(), nullptr, nullptr,
+                                TRUE, CREATE_UNICODE_ENVIRONMENT, env.data(),
+                                request.cwd ? cwd.c_str() : nullptr, &si, &pi);
+  DWORD start_error = GetLastError();
+  // The child holds its own copies now; the pipes end when it does.
+  if (child_in != in.read)
+    close_handle(child_in);
+  close_handle(in.read);
+  close_handle(out.write);
+  close_handle(err.write);
+  if (!started) {
+    close_handle(in.write);
+    close_handle(out.read);
+    close_handle(err.read);
+    char what[64];
+    snprintf(what, sizeof what, "CreateProcess (error %lu)", static_cast<unsigned long>(start_error));
+    return not_started(what);
+  }
+  CloseHandle(pi.hThread);
+
+  run_result result;
+  // Each stream has a thread of its own, so that a child that writes a lot
+  // before it reads cannot stop the others.
+  std::thread feeder([&] {
+    if (!request.stdin_path) {
+      size_t written = 0;
+      while (written < request.input.size()) {
+        DWORD chunk = DWORD(std::min<size_t>(request.input.size() - written, 1 << 20)), n = 0;
+        if (!WriteFile(in.write, request.input.data() + written, chunk, &n, nullptr))
+          break;
+        written += n;
+      }
+    }
+    close_handle(in.write);
+  });
+  std::thread err_reader([&] { drain(err.read, result.err); });
+  if (out.read)
+    drain(out.read, result.out);
+  err_reader.join();
+  feeder.join();
+  close_handle(out.read);
+  close_handle(err.read);
+
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  result.status = int(code);
+  return result;
+}
+
+std::string make_temp_dir() {
+  wchar_t base[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, base);
+  if (n == 0 || n > MAX_PATH)
+    return {};
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  unsigned long long seed = static_cast<unsigned long long>(now.QuadPart) ^ GetCurrentProcessId();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t name[64];
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    swprintf(name, 64, L"kit-test-%08llx", seed >> 32);
+    std::wstring path = std::wstring(base) + name;
+    if (CreateDirectoryW(path.c_str(), nullptr))
+      return narrow(path.data(), path.size());
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+      return {};
+  }
+  return {};
+}
+
+void remove_tree(const std::string &path) {
+  if (path.empty())
+    return;
+  std::filesystem::path p(widen(path));
+  std::error_code ec;
+  // remove_all takes a missing folder for an empty one; the caller made it.
+  if (!std::filesystem::exists(std::filesystem::symlink_status(p, ec))) {
+    ADD_FAILURE() << "cannot remove " << path << ": no such file or folder";
+    return;
+  }
+  std::filesystem::remove_all(p, ec);
+  if (ec)
+    ADD_FAILURE() << "cannot remove " << path << ": " << ec.message();
+}
+
+} // namespace kit_test
