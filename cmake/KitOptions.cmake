@@ -94,12 +94,10 @@ if(KIT_32BIT AND NOT CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
 endif()
 
 # The deliverables a build holds. A Windows build leaves out those not yet
-# ported to it: `test` (its file tests are POSIX calls) and `debug` with the
-# transfer layer it runs on (POSIX sockets). A port that lands turns its
-# switch on here; the folders and their tests follow it.
+# ported to it: `test` (its file tests are POSIX calls). A port that lands
+# turns its switch on here; the folders and their tests follow it.
 set(KIT_WITH_TEST ON)
 set(KIT_WITH_DEBUG ON)
 if(WIN32)
   set(KIT_WITH_TEST OFF)
-  set(KIT_WITH_DEBUG OFF)
 endif()

@@ -7,14 +7,20 @@
 #include "dump.h"
 
 std::string dump_text(const char *title, const std::string &bytes, bool nohex) {
-  char *buf = nullptr;
-  size_t len = 0;
-  FILE *f = open_memstream(&buf, &len);
+  // A temporary file rather than a memory stream, which not every C
+  // library has; it goes when it is closed.
+  FILE *f = tmpfile();
+  if (!f)
+    return "<no temporary file>";
   dump(title, f, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
        nohex ? 1 : 0);
+  rewind(f);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+    out.append(buf, n);
   fclose(f);
-  std::string out(buf, len);
-  free(buf);
   return out;
 }
 
