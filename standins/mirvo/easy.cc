@@ -31,6 +31,12 @@ bool deliver_body(MIRVO *h, const char *data, size_t size) {
   return stdout_body_write(data, size);
 }
 
+// The body is delivered only once the stream has let go of its last bytes,
+// so that the verdict traced is the true one.
+bool finish_body(MIRVO *h) {
+  return h->write || stdout_body_flush();
+}
+
 // The connection the request and response go over: the socket, and the
 // TLS session on it for https.
 struct connection {
@@ -77,14 +83,36 @@ void report_unfinished_head(MIRVO *h, const http_parser *p) {
     trace_block(h, MIRVOINFO_HEADER_IN, data, size);
 }
 
-// Reads and reports the response until it is complete or fails.
-MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
+void report_head_late(MIRVO *h) {
+  trace_info(h, "Stopped: no complete response head within the head timeout of %ld ms\n",
+             h->head_timeout_ms);
+}
+
+// The verdict of a response read to its end, once its body is out.
+MIRVOcode report_complete(MIRVO *h, const http_parser *p, const char *how) {
+  if (!finish_body(h)) {
+    trace_info(h, "Stopped: the body could not be written\n");
+    return MIRVOE_WRITE;
+  }
+  trace_info(h, "Transfer complete%s: HTTP status %d, %llu body bytes\n", how, p->status_code,
+             static_cast<unsigned long long>(p->body_bytes));
+  return MIRVOE_OK;
+}
+
+// Reads and reports the response until it is complete or fails; the head
+// must be complete by head_by (net_now_ms's clock), the body has no end.
+MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer, int64_t head_by) {
   char error[160];
-  const net_limits limits = {h->idle_timeout_ms, NET_NO_END};
   for (;;) {
     size_t n = 0;
+    const net_limits limits = {h->idle_timeout_ms, p->body_started ? NET_NO_END : head_by};
     net_status status = conn_recv(c, buffer, RECV_BUFFER_SIZE, &limits, &n, error, sizeof error);
     http_event event;
+    if (status == NET_LATE) {
+      report_unfinished_head(h, p);
+      report_head_late(h);
+      return MIRVOE_TIMEOUT;
+    }
     if (status == NET_TIMEOUT) {
       report_unfinished_head(h, p);
       trace_info(h, "Stopped: %s\n", error);
@@ -105,11 +133,8 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
       trace_info(h, "The server ended TLS with close_notify\n");
     if (status == NET_CLOSED || status == NET_CUT) {
       http_parse_close(p, &event);
-      if (event.kind == HTTP_DONE) {
-        trace_info(h, "Transfer complete at the close: HTTP status %d, %llu body bytes\n",
-                   p->status_code, static_cast<unsigned long long>(p->body_bytes));
-        return MIRVOE_OK;
-      }
+      if (event.kind == HTTP_DONE)
+        return report_complete(h, p, " at the close");
       report_unfinished_head(h, p);
       trace_info(h, "Stopped: %s\n", p->message);
       return parser_failure(p);
@@ -154,13 +179,11 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer) {
       if (result != MIRVOE_OK) {
         report_unfinished_head(h, p);
         trace_info(h, "Stopped: %s\n", p->message);
-      } else {
-        if (off < n)
-          trace_info(h, "Ignored %zu bytes after the end of the response\n", n - off);
-        trace_info(h, "Transfer complete: HTTP status %d, %llu body bytes\n", p->status_code,
-                   static_cast<unsigned long long>(p->body_bytes));
+        return result;
       }
-      return result;
+      if (off < n)
+        trace_info(h, "Ignored %zu bytes after the end of the response\n", n - off);
+      return report_complete(h, p, "");
     }
   }
 }
@@ -241,20 +264,25 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
     return MIRVOE_BAD_URL;
   }
   // Traced once sent, as far as it went: a request that met a closed
-  // connection was never sent.
+  // connection was never sent. The head's time runs from here: a peer
+  // that answers a byte now and then must not hold the transfer for ever.
+  const int64_t head_by = net_now_ms() + h->head_timeout_ms;
   size_t sent = 0;
-  const net_limits limits = {h->idle_timeout_ms, NET_NO_END};
+  const net_limits limits = {h->idle_timeout_ms, head_by};
   net_status status = conn_send_all(&c, request, request_size, &limits, &sent, error, sizeof error);
   if (sent > 0)
     trace_block(h, MIRVOINFO_HEADER_OUT, request, sent);
   if (status != NET_OK) {
     conn_close(&c);
-    trace_info(h, "Stopped: sending the request failed: %s\n", error);
-    return status == NET_TIMEOUT ? MIRVOE_TIMEOUT : MIRVOE_SEND;
+    if (status == NET_LATE)
+      report_head_late(h);
+    else
+      trace_info(h, "Stopped: sending the request failed: %s\n", error);
+    return status == NET_FAILED ? MIRVOE_SEND : MIRVOE_TIMEOUT;
   }
 
   http_parser_init(p);
-  code = read_response(h, &c, p, buffer);
+  code = read_response(h, &c, p, buffer, head_by);
   conn_close(&c);
   return code;
 }
@@ -275,6 +303,7 @@ MIRVO *mirvo_easy_init(void) {
     return nullptr;
   h->connect_timeout_ms = 10000;
   h->idle_timeout_ms = 30000;
+  h->head_timeout_ms = 60000;
   h->verify_peer = true;
   return h;
 }
@@ -318,6 +347,9 @@ MIRVOcode mirvo_easy_setopt(MIRVO *h, int option, ...) {
   case MIRVOOPT_IDLE_TIMEOUT_MS:
     h->idle_timeout_ms = mirvo::timeout_option(va_arg(ap, long));
     break;
+  case MIRVOOPT_HEAD_TIMEOUT_MS:
+    h->head_timeout_ms = mirvo::timeout_option(va_arg(ap, long));
+    break;
   case MIRVOOPT_CAINFO: {
     const char *file = va_arg(ap, const char *);
     char *copy = file ? strdup(file) : nullptr;
@@ -353,11 +385,10 @@ MIRVOcode mirvo_easy_perform(MIRVO *h) {
     mirvo::trace_info(h, "Stopped: out of memory\n");
   free(buffer);
   free(p);
-  // Body bytes still in the stream's buffer count as delivered only once out.
-  if (!h->write && !mirvo::stdout_body_flush() && code == MIRVOE_OK) {
-    mirvo::trace_info(h, "Stopped: the body could not be written\n");
-    code = MIRVOE_WRITE;
-  }
+  // A failed transfer's body bytes still go out; a complete one's are out
+  // already, before its verdict.
+  if (!h->write)
+    mirvo::stdout_body_flush();
   return code;
 }
 

@@ -14,6 +14,7 @@ struct mirvo_handle {
   // Milliseconds, from 1 to a day (mirvo_easy_setopt clamps them).
   long connect_timeout_ms;
   long idle_timeout_ms;
+  long head_timeout_ms;
   char *ca_file;    // trust only these certificates; null: the default store
   bool verify_peer; // check the server's certificate and name (the default)
 };

@@ -89,8 +89,7 @@ TEST(Program, ChunkedAndCloseFramedBodies) {
 }
 
 TEST(Program, EmptyCodingElementsKeepChunkedFraming) {
-  // The length beside the codings is ignored, and the body ends at its last
-  // chunk whether or not the server closes.
+  // The body ends at its last chunk whether or not the server closes.
   const char *fields[] = {
       "Transfer-Encoding: chunked, \r\n",
       "Transfer-Encoding: chunked,\r\n",
@@ -99,8 +98,8 @@ TEST(Program, EmptyCodingElementsKeepChunkedFraming) {
   };
   for (const char *field : fields) {
     for (bool hold_open : {true, false}) {
-      std::string response = std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n") + field +
-                             "\r\n3\r\nabc\r\n0\r\n\r\n";
+      std::string response =
+          std::string("HTTP/1.1 200 OK\r\n") + field + "\r\n3\r\nabc\r\n0\r\n\r\n";
       server_script script{.pieces = {response}, .hold_open = hold_open};
       served s = serve_and_run(script, "/");
       EXPECT_EQ(s.run.status, 0) << field << s.run.err;
@@ -191,6 +190,17 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
       {"cut short", server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}},
        "<= Recv data, 3 bytes (0x3)\n0000: abc\n"
        "== Info: Stopped: connection closed before the end of the body\n"},
+      {"chunked in HTTP/1.0",
+       server_script{.pieces = {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"}},
+       "<= Recv header, 2 bytes (0x2)\n0000: \n"
+       "== Info: Stopped: Transfer-Encoding in an HTTP/1.0 response, whose framing cannot be "
+       "trusted\n"},
+      {"length beside chunked",
+       server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n"
+                                "Transfer-Encoding: chunked\r\n\r\n"}},
+       "<= Recv header, 2 bytes (0x2)\n0000: \n"
+       "== Info: Stopped: both Content-Length and Transfer-Encoding, so the body's end is "
+       "ambiguous\n"},
   };
   for (const auto &c : cases) {
     served s = serve_and_run(c.script, "/");
@@ -215,15 +225,22 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
 }
 
 TEST(Program, BodyThatCannotBeWrittenFails) {
-  loopback_server server;
-  ASSERT_TRUE(server_listen(&server));
-  server_start(&server,
-               server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
-  kit_test::run_result r =
-      run_debug("127.0.0.1:" + std::to_string(server.port) + "/", kit_test::stdout_mode::dev_full);
-  server_join(&server);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("== Info: Stopped: the body could not be written\n"), std::string::npos);
+  // A small body stays in the stream's buffer until the last flush, which
+  // comes before the verdict: the trace gives one verdict, the true one.
+  for (kit_test::stdout_mode mode :
+       {kit_test::stdout_mode::dev_full, kit_test::stdout_mode::closed}) {
+    loopback_server server;
+    ASSERT_TRUE(server_listen(&server));
+    server_start(&server,
+                 server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
+    kit_test::run_result r = run_debug("127.0.0.1:" + std::to_string(server.port) + "/", mode);
+    server_join(&server);
+    EXPECT_EQ(r.status, 1);
+    std::string last = "== Info: Stopped: the body could not be written\n";
+    ASSERT_GE(r.err.size(), last.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+    EXPECT_EQ(r.err.find("Transfer complete"), std::string::npos) << r.err;
+  }
 }
 
 TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {

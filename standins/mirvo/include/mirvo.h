@@ -33,7 +33,7 @@ typedef enum {
   MIRVOE_BAD_URL,
   MIRVOE_RESOLVE, /* the host name could not be resolved */
   MIRVOE_CONNECT, /* no address accepted the connection */
-  MIRVOE_TIMEOUT, /* connect or idle timeout */
+  MIRVOE_TIMEOUT, /* connect, idle or head timeout */
   MIRVOE_SEND,
   MIRVOE_RECV,
   MIRVOE_BAD_RESPONSE, /* malformed status line, header, length or chunk; a transfer coding
@@ -58,10 +58,19 @@ typedef enum {
   MIRVOOPT_IDLE_TIMEOUT_MS,    /* long: longest wait for the peer, default 30000 */
   MIRVOOPT_CAINFO,             /* const char *: PEM file of the only CAs trusted; null: the
                                   default store (SSL_CERT_FILE, SSL_CERT_DIR or the system's) */
-  MIRVOOPT_SSL_VERIFYPEER      /* long: 0 accepts any certificate for any name (said in an
+  MIRVOOPT_SSL_VERIFYPEER,     /* long: 0 accepts any certificate for any name (said in an
                                   info text); default 1 */
+  MIRVOOPT_HEAD_TIMEOUT_MS     /* long: from the first byte of the request to the end of the
+                                  response head, interim heads included; default 60000. The
+                                  body has no such limit, only the idle timeout. */
 } mirvo_option;
+/* The timeouts are milliseconds, counted on a monotonic clock whatever
+   signals the host gets; a value below 1 is taken as 1, one above a day as
+   a day. */
 
+/* Called, when verbose, with every block of the transfer in the order it
+   happens; data is valid only during the call; the return value is not
+   looked at. */
 typedef int (*mirvo_debug_callback)(MIRVO *handle, mirvo_infotype type, char *data, size_t size,
                                     void *userp);
 
@@ -69,10 +78,31 @@ typedef int (*mirvo_debug_callback)(MIRVO *handle, mirvo_infotype type, char *da
  * transfer with MIRVOE_WRITE. */
 typedef size_t (*mirvo_write_callback)(char *data, size_t size, void *userp);
 
+/* A new handle with the defaults above, or null when memory runs out. */
 MIRVO *mirvo_easy_init(void);
-/* option is a mirvo_option; an int here because it comes before the "...". */
+
+/* Sets one option; option is a mirvo_option (an int here because it comes
+   before the "..."), followed by a value of the type its comment names.
+   Strings (MIRVOOPT_URL, MIRVOOPT_CAINFO) are copied: the caller's text may
+   go once the call returns; a null one unsets the option. Pointers and
+   callbacks are kept as given. MIRVOE_BAD_ARGUMENT for a null handle or an
+   unknown option, MIRVOE_OUT_OF_MEMORY when a copy could not be made (the
+   option then keeps its old value), else MIRVOE_OK. */
 MIRVOcode mirvo_easy_setopt(MIRVO *handle, int option, ...);
+
+/* Performs one transfer with the handle's options and returns when it is
+   over: MIRVOE_OK once the whole response was read and its body delivered
+   (whatever the HTTP status), else the failure. Through the debug
+   callback, when verbose: an info text for each step (resolving,
+   connecting, the TLS handshake and the certificate's check) and the
+   blocks of every request and response byte as they go and come; the last
+   info text is the verdict, "Transfer complete..." or "Stopped: " with the
+   reason. The decoded body goes to the write callback, or standard output,
+   which is flushed before the verdict. The handle may perform again. */
 MIRVOcode mirvo_easy_perform(MIRVO *handle);
+
+/* Frees the handle and its copies; null is ignored. No callback comes
+   after it. */
 void mirvo_easy_cleanup(MIRVO *handle);
 
 #ifdef __cplusplus

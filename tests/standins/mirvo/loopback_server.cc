@@ -37,6 +37,8 @@ void serve(loopback_server *server, server_script script) {
           break;
         sent += static_cast<size_t>(n);
       }
+      if (sent < piece.size())
+        break; // the client has gone
     }
   }
   if (script.hold_open || script.stall) {
@@ -77,6 +79,25 @@ int unused_port() {
   int port = s.port;
   tsock_close(s.listen_fd);
   return port;
+}
+
+bool full_listener_open(full_listener *listener) {
+  if (!tsock_listen(false, 0, &listener->fd, &listener->port))
+    return false;
+  for (int i = 0; i < 3; i++)
+    listener->fillers.push_back(tsock_connect_started(listener->port));
+  // The fillers' handshakes complete in the background.
+  tsock_sleep_ms(100);
+  return true;
+}
+
+void full_listener_close(full_listener *listener) {
+  for (int fd : listener->fillers)
+    tsock_close(fd);
+  listener->fillers.clear();
+  if (listener->fd >= 0)
+    tsock_close(listener->fd);
+  listener->fd = -1;
 }
 
 int client_socket_to(int port) {

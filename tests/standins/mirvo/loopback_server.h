@@ -34,6 +34,16 @@ void server_join(loopback_server *server);
 // A loopback port where nothing listens (bound, then released).
 int unused_port();
 
+// A listener on 127.0.0.1 whose queue is full: it drops every further
+// handshake, so a connect to port waits for an answer that never comes.
+struct full_listener {
+  int fd = -1;
+  int port = 0;
+  std::vector<int> fillers; // the connections that fill the queue
+};
+bool full_listener_open(full_listener *listener);
+void full_listener_close(full_listener *listener);
+
 // This process's client socket whose peer is port on 127.0.0.1, or -1: for
 // a test that breaks the connection under the library.
 int client_socket_to(int port);

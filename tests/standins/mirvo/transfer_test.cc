@@ -25,7 +25,7 @@ struct transfer_result {
 };
 
 transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbose = true,
-                         long connect_ms = 2000) {
+                         long connect_ms = 2000, long head_ms = 0) {
   transfer_result t;
   MIRVO *h = mirvo_easy_init();
   EXPECT_NE(h, nullptr);
@@ -36,6 +36,8 @@ transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbo
   mirvo_easy_setopt(h, MIRVOOPT_WRITEDATA, &t.rec);
   mirvo_easy_setopt(h, MIRVOOPT_IDLE_TIMEOUT_MS, idle_ms);
   mirvo_easy_setopt(h, MIRVOOPT_CONNECT_TIMEOUT_MS, connect_ms);
+  if (head_ms > 0)
+    mirvo_easy_setopt(h, MIRVOOPT_HEAD_TIMEOUT_MS, head_ms);
   mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
   t.code = mirvo_easy_perform(h);
   mirvo_easy_cleanup(h);
@@ -254,6 +256,50 @@ TEST(Transfer, HeadLineItStoppedInIsTraced) {
   }
 }
 
+// One piece a byte of text, written pause_ms apart.
+std::vector<std::string> bytewise(const std::string &text) {
+  std::vector<std::string> pieces;
+  for (char c : text)
+    pieces.emplace_back(1, c);
+  return pieces;
+}
+
+TEST(Transfer, HeadThatTricklesEndsAtTheHeadTimeout) {
+  // Never silent for the idle timeout, but the head is not done in time:
+  // the transfer ends at the head timeout with what came of the head traced.
+  std::string head = "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(200, 's') + "\r\n\r\n";
+  server_script script{.pieces = bytewise(head), .pause_ms = 10};
+  loopback_server server;
+  ASSERT_TRUE(server_listen(&server));
+  server_start(&server, script);
+  transfer_result t =
+      transfer("127.0.0.1:" + std::to_string(server.port) + "/", 300, true, 2000, 500);
+  server_join(&server);
+  EXPECT_EQ(t.code, MIRVOE_TIMEOUT);
+  EXPECT_EQ(last_info(t.rec), "Stopped: no complete response head within the head timeout of "
+                              "500 ms\n");
+  std::string traced = joined(t.rec, MIRVOINFO_HEADER_IN);
+  EXPECT_GT(traced.size(), 17u);
+  EXPECT_LT(traced.size(), head.size());
+  EXPECT_EQ(head.rfind(traced, 0), 0u) << traced;
+}
+
+TEST(Transfer, SlowBodyIsLawful) {
+  // The body trickles for longer than the head timeout, never silent for
+  // the idle timeout: it completes.
+  std::string body(60, 'b');
+  server_script script{.pieces = bytewise(body), .pause_ms = 10};
+  script.pieces.insert(script.pieces.begin(), "HTTP/1.1 200 OK\r\nContent-Length: 60\r\n\r\n");
+  loopback_server server;
+  ASSERT_TRUE(server_listen(&server));
+  server_start(&server, script);
+  transfer_result t =
+      transfer("127.0.0.1:" + std::to_string(server.port) + "/", 300, true, 2000, 200);
+  server_join(&server);
+  EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
+  EXPECT_EQ(t.rec.body, body);
+}
+
 TEST(Transfer, BodyHandlerRefusalStops) {
   loopback_server server;
   ASSERT_TRUE(server_listen(&server));
@@ -273,19 +319,11 @@ TEST(Transfer, BodyHandlerRefusalStops) {
 }
 
 TEST(Transfer, ConnectThatHangsEndsAtTheConnectTimeout) {
-  // A listener whose queue is full drops every further handshake, so the
-  // connect waits for an answer that never comes.
-  int listener, listener_port;
-  ASSERT_TRUE(tsock_listen(false, 0, &listener, &listener_port));
-  std::vector<int> fillers;
-  for (int i = 0; i < 3; i++)
-    fillers.push_back(tsock_connect_started(listener_port));
-  tsock_sleep_ms(100);
-  std::string port = std::to_string(listener_port);
+  full_listener listener;
+  ASSERT_TRUE(full_listener_open(&listener));
+  std::string port = std::to_string(listener.port);
   transfer_result t = transfer("127.0.0.1:" + port + "/", 5000, true, 300);
-  for (int fd : fillers)
-    tsock_close(fd);
-  tsock_close(listener);
+  full_listener_close(&listener);
   EXPECT_EQ(t.code, MIRVOE_TIMEOUT);
   std::string text = joined(t.rec, MIRVOINFO_TEXT);
   EXPECT_NE(text.find("Connection to 127.0.0.1 port " + port + " failed: timed out\n"),
