@@ -1,7 +1,8 @@
 // Sockets with deadlines: resolution, a bounded connect, and sends and
 // receives that never wait past the time they are given. The interface is
 // the same on every system; each system has its own file behind it
-// (net_posix.cc, net_win32.cc), and net.cc holds what all of them share.
+// (net_posix.cc, net_win32.cc); net.cc and net_addresses.cc hold what all
+// of them share.
 #pragma once
 
 #include <cstddef>
@@ -43,9 +44,20 @@ int64_t net_step_end(const net_limits *limits, net_status *expiry);
 void net_expiry_text(net_status expiry, const net_limits *limits, const char *doing, char *error,
                      size_t error_size);
 
+// After a wait of net_wait's that ended with rc (0 or -1) for a step
+// whose end means expiry: NET_FAILED with the system's text (rc -1), or
+// expiry with net_expiry_text's.
+net_status net_wait_failure(int rc, net_status expiry, const net_limits *limits, const char *doing,
+                            char *error, size_t error_size);
+
 // Resolves host and port for a TCP stream, IPv4 and IPv6: a list for
 // net_free_addresses, or null with the resolver's text in error.
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size);
+
+// For the systems' net_resolve: getaddrinfo for a TCP stream to host and
+// port, of the families with a configured address only when
+// configured_only (AI_ADDRCONFIG). The resolver's result code.
+int net_lookup(const char *host, const char *port, bool configured_only, addrinfo **list);
 
 // The address after this one in net_resolve's list, or null.
 const addrinfo *net_next_address(const addrinfo *address);

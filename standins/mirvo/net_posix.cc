@@ -1,7 +1,6 @@
 // The sockets of net.h on a POSIX system.
 #include "net.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -23,41 +22,18 @@ int64_t net_now_ms() {
 }
 
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size) {
-  addrinfo hints;
-  memset(&hints, 0, sizeof hints);
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  hints.ai_flags = AI_ADDRCONFIG;
   addrinfo *list = nullptr;
-  int rc = getaddrinfo(host, port, &hints, &list);
+  int rc = net_lookup(host, port, true, &list);
   if (rc == EAI_NONAME || rc == EAI_ADDRFAMILY) {
     // Without a configured interface of a family, AI_ADDRCONFIG hides even
     // loopback literals; ask once more without it.
-    hints.ai_flags = 0;
-    rc = getaddrinfo(host, port, &hints, &list);
+    rc = net_lookup(host, port, false, &list);
   }
   if (rc != 0) {
     snprintf(error, error_size, "%s", rc == EAI_SYSTEM ? strerror(errno) : gai_strerror(rc));
     return nullptr;
   }
   return list;
-}
-
-const addrinfo *net_next_address(const addrinfo *address) {
-  return address->ai_next;
-}
-
-void net_free_addresses(addrinfo *list) {
-  freeaddrinfo(list);
-}
-
-void net_address_text(const addrinfo *address, char *out, size_t out_size) {
-  char host[NI_MAXHOST];
-  if (getnameinfo(address->ai_addr, address->ai_addrlen, host, sizeof host, nullptr, 0,
-                  NI_NUMERICHOST) != 0)
-    snprintf(host, sizeof host, "?");
-  snprintf(out, out_size, "%s", host);
 }
 
 int net_wait(int fd, int events, int64_t deadline_ms) {
@@ -135,21 +111,6 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
   return fd;
 }
 
-namespace {
-
-// After a wait that did not find fd ready: the status, with its text.
-net_status wait_failure(int rc, net_status expiry, const net_limits *limits, const char *doing,
-                        char *error, size_t error_size) {
-  if (rc < 0) {
-    snprintf(error, error_size, "%s", strerror(errno));
-    return NET_FAILED;
-  }
-  net_expiry_text(expiry, limits, doing, error, error_size);
-  return expiry;
-}
-
-} // namespace
-
 long net_send_some(int fd, const char *data, size_t size) {
   return static_cast<long>(send(fd, data, size, MSG_NOSIGNAL));
 }
@@ -172,7 +133,7 @@ net_status net_send_all(int fd, const char *data, size_t size, const net_limits 
       int rc = net_wait(fd, NET_WRITABLE, net_step_end(limits, &expiry));
       if (rc > 0)
         continue;
-      return wait_failure(rc, expiry, limits, "no progress sending", error, error_size);
+      return net_wait_failure(rc, expiry, limits, "no progress sending", error, error_size);
     }
     snprintf(error, error_size, "%s", strerror(errno));
     return NET_FAILED;
@@ -198,7 +159,7 @@ net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits,
       int rc = net_wait(fd, NET_READABLE, net_step_end(limits, &expiry));
       if (rc > 0)
         continue;
-      return wait_failure(rc, expiry, limits, "nothing received", error, error_size);
+      return net_wait_failure(rc, expiry, limits, "nothing received", error, error_size);
     }
     snprintf(error, error_size, "%s", strerror(errno));
     return NET_FAILED;
@@ -211,11 +172,6 @@ void net_last_error_text(char *out, size_t out_size, const char *when_none) {
 
 void net_close(int fd) {
   close(fd);
-}
-
-bool net_is_ipv6_text(const char *text) {
-  unsigned char v6[16];
-  return inet_pton(AF_INET6, text, v6) == 1;
 }
 
 } // namespace mirvo

@@ -217,7 +217,7 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
   kit_test::run_result none = run_debug("127.0.0.1:" + std::to_string(unused_port()) + "/");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
-  EXPECT_NE(none.err.find(" failed: " + tsock_refused_text() + "\n"), std::string::npos)
+  EXPECT_NE(none.err.find(" failed: " + tsock_error_text(TSOCK_REFUSED) + "\n"), std::string::npos)
       << none.err;
   kit_test::run_result scheme = run_debug("ftp://127.0.0.1/");
   EXPECT_EQ(scheme.status, 1);

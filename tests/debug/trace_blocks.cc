@@ -5,23 +5,36 @@
 #include <regex>
 
 #include "dump.h"
+#include "run_program.h"
+
+bool scratch_begin(scratch_file *s) {
+  s->dir = kit_test::make_temp_dir();
+  s->file = fopen((s->dir + "/scratch").c_str(), "w+b");
+  return s->file != nullptr;
+}
+
+std::string scratch_end(scratch_file *s) {
+  std::string out;
+  if (s->file) {
+    fflush(s->file);
+    out.resize(static_cast<size_t>(ftell(s->file)));
+    rewind(s->file);
+    if (fread(out.data(), 1, out.size(), s->file) != out.size())
+      out = "<scratch file unread>";
+    fclose(s->file);
+    s->file = nullptr;
+  }
+  kit_test::remove_tree(s->dir);
+  return out;
+}
 
 std::string dump_text(const char *title, const std::string &bytes, bool nohex) {
-  // A temporary file rather than a memory stream, which not every C
-  // library has; it goes when it is closed.
-  FILE *f = tmpfile();
-  if (!f)
-    return "<no temporary file>";
-  dump(title, f, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+  scratch_file s;
+  if (!scratch_begin(&s))
+    return "<no scratch file>";
+  dump(title, s.file, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
        nohex ? 1 : 0);
-  rewind(f);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-    out.append(buf, n);
-  fclose(f);
-  return out;
+  return scratch_end(&s);
 }
 
 bool split_trace(const std::string &trace, std::vector<trace_piece> *pieces) {

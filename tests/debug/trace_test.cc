@@ -10,24 +10,19 @@
 
 namespace {
 
-// Runs f with standard error going to a temporary file; returns the bytes.
+// Runs f with standard error going to a scratch file; returns the bytes.
 template <typename F> std::string capture_stderr(F f) {
   fflush(stderr);
-  FILE *tmp = tmpfile();
+  scratch_file scratch;
+  if (!scratch_begin(&scratch))
+    return "<no scratch file>";
   int saved = dup(2);
-  dup2(fileno(tmp), 2);
+  dup2(fileno(scratch.file), 2);
   f();
   fflush(stderr);
   dup2(saved, 2);
   close(saved);
-  std::string out;
-  rewind(tmp);
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, tmp)) > 0)
-    out.append(buf, n);
-  fclose(tmp);
-  return out;
+  return scratch_end(&scratch);
 }
 
 struct data text_only = {1};

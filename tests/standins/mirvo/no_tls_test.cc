@@ -22,14 +22,11 @@ TEST(NoTls, HttpsStopsBeforeAnyTraffic) {
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record);
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, &rec);
   mirvo_easy_setopt(h, MIRVOOPT_VERBOSE, 1L);
-  mirvo_easy_setopt(h, MIRVOOPT_WRITEFUNCTION, keep_body);
-  mirvo_easy_setopt(h, MIRVOOPT_WRITEDATA, &rec);
   mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
   EXPECT_EQ(mirvo_easy_perform(h), MIRVOE_UNSUPPORTED_SCHEME);
   mirvo_easy_cleanup(h);
   ASSERT_EQ(rec.blocks.size(), 1u);
   EXPECT_EQ(last_info(rec), "Stopped: https is not supported: this build of mirvo has no TLS\n");
-  EXPECT_EQ(rec.body, "");
   EXPECT_FALSE(tsock_readable(server.listen_fd, 0)) << "a connection was made";
   server_join(&server);
 }

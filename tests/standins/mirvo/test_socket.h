@@ -8,6 +8,9 @@
 // with the given backlog: the socket and its port, or false.
 bool tsock_listen(bool ipv6, int backlog, int *fd, int *port);
 
+// A stream socket of family to listen on, or -1.
+int tsock_listening_socket(int family);
+
 // Accepts one connection, or -1.
 int tsock_accept(int listen_fd);
 
@@ -35,10 +38,13 @@ void tsock_sleep_ms(int ms);
 // This process's client socket whose peer is port on 127.0.0.1, or -1.
 int tsock_client_to(int port);
 
-// The system's words for a send on a socket whose sending side is shut,
-// and for a connection refused: what the library must report.
-std::string tsock_shut_send_text();
-std::string tsock_refused_text();
+enum tsock_error {
+  TSOCK_SHUT_SEND, // a send on a socket whose sending side is shut
+  TSOCK_REFUSED,   // a connection refused
+};
+
+// The system's words for the error, as the library must report them.
+std::string tsock_error_text(tsock_error error);
 
 // Whether these are Windows sockets: what depends on POSIX descriptors and
 // signals has no meaning there.

@@ -8,35 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-bool tsock_listen(bool ipv6, int backlog, int *fd, int *port) {
-  int s = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0)
-    return false;
+int tsock_listening_socket(int family) {
+  int s = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int yes = 1;
-  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_storage ss;
-  memset(&ss, 0, sizeof ss);
-  socklen_t len;
-  if (ipv6) {
-    sockaddr_in6 *a = reinterpret_cast<sockaddr_in6 *>(&ss);
-    a->sin6_family = AF_INET6;
-    a->sin6_addr = in6addr_loopback;
-    len = sizeof *a;
-  } else {
-    sockaddr_in *a = reinterpret_cast<sockaddr_in *>(&ss);
-    a->sin_family = AF_INET;
-    a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    len = sizeof *a;
-  }
-  if (bind(s, reinterpret_cast<sockaddr *>(&ss), len) != 0 || listen(s, backlog) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr *>(&ss), &len) != 0) {
-    close(s);
-    return false;
-  }
-  *fd = s;
-  *port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port
-                     : reinterpret_cast<sockaddr_in *>(&ss)->sin_port);
-  return true;
+  if (s >= 0)
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  return s;
 }
 
 int tsock_accept(int listen_fd) {
@@ -90,12 +67,8 @@ int tsock_client_to(int port) {
   return -1;
 }
 
-std::string tsock_shut_send_text() {
-  return strerror(EPIPE);
-}
-
-std::string tsock_refused_text() {
-  return strerror(ECONNREFUSED);
+std::string tsock_error_text(tsock_error error) {
+  return strerror(error == TSOCK_SHUT_SEND ? EPIPE : ECONNREFUSED);
 }
 
 bool tsock_windows() {

@@ -54,33 +54,8 @@ sockaddr_in loopback_v4(int port) {
 
 } // namespace
 
-bool tsock_listen(bool ipv6, int backlog, int *fd, int *port) {
-  if (!winsock_ready())
-    return false;
-  SOCKET s = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
-  if (s == INVALID_SOCKET)
-    return false;
-  sockaddr_storage ss;
-  memset(&ss, 0, sizeof ss);
-  int len;
-  if (ipv6) {
-    sockaddr_in6 *a = reinterpret_cast<sockaddr_in6 *>(&ss);
-    a->sin6_family = AF_INET6;
-    a->sin6_addr = in6addr_loopback;
-    len = sizeof *a;
-  } else {
-    *reinterpret_cast<sockaddr_in *>(&ss) = loopback_v4(0);
-    len = sizeof(sockaddr_in);
-  }
-  if (bind(s, reinterpret_cast<sockaddr *>(&ss), len) != 0 || listen(s, backlog) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr *>(&ss), &len) != 0) {
-    closesocket(s);
-    return false;
-  }
-  *fd = as_int(s);
-  *port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port
-                     : reinterpret_cast<sockaddr_in *>(&ss)->sin_port);
-  return true;
+int tsock_listening_socket(int family) {
+  return winsock_ready() ? as_int(socket(family, SOCK_STREAM, 0)) : -1;
 }
 
 int tsock_accept(int listen_fd) {
@@ -140,12 +115,8 @@ int tsock_client_to(int port) {
   return -1;
 }
 
-std::string tsock_shut_send_text() {
-  return system_text(WSAESHUTDOWN);
-}
-
-std::string tsock_refused_text() {
-  return system_text(WSAECONNREFUSED);
+std::string tsock_error_text(tsock_error error) {
+  return system_text(error == TSOCK_SHUT_SEND ? WSAESHUTDOWN : WSAECONNREFUSED);
 }
 
 bool tsock_windows() {

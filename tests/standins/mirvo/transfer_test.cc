@@ -360,7 +360,7 @@ TEST(Transfer, RequestThatCouldNotBeSentIsNotTraced) {
   mirvo_easy_cleanup(h);
   server_join(&server);
   EXPECT_EQ(last_info(rec),
-            "Stopped: sending the request failed: " + tsock_shut_send_text() + "\n");
+            "Stopped: sending the request failed: " + tsock_error_text(TSOCK_SHUT_SEND) + "\n");
   EXPECT_EQ(server.request, "");
   EXPECT_EQ(joined(rec, MIRVOINFO_HEADER_OUT), "");
 }
