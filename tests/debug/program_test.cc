@@ -40,6 +40,42 @@ std::string all_pieces(const server_script &script) {
   return s;
 }
 
+TEST(Program, WholeTraceOfOneExchange) {
+  // Every line, in order: the same on every system for the same exchange.
+  server_script script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nab\r\ncd\x7f"},
+                       .hold_open = true};
+  served s = serve_and_run(script, "/x");
+  ASSERT_NE(s.request.find("127.0.0.1:"), std::string::npos) << s.run.err;
+  std::string port = s.request.substr(s.request.find("127.0.0.1:") + 10);
+  port = port.substr(0, port.find('\r'));
+  std::string request = "GET /x HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                        "\r\nUser-Agent: mirvo/0.1\r\nAccept: */*\r\n\r\n";
+  EXPECT_EQ(s.request, request);
+  // The request's rows start where its lines do: the Host line's length
+  // depends on the port's digits.
+  size_t agent = 35 + port.size(), accept = agent + 23, end = accept + 13;
+  char request_dump[256];
+  snprintf(request_dump, sizeof request_dump,
+           "=> Send header, %zu bytes (0x%zx)\n0000: GET /x HTTP/1.1\n0011: Host: 127.0.0.1:%s\n"
+           "%04zx: User-Agent: mirvo/0.1\n%04zx: Accept: */*\n%04zx: \n",
+           request.size(), request.size(), port.c_str(), agent, accept, end);
+  EXPECT_EQ(s.run.err, "== Info: Resolving 127.0.0.1 port " + port +
+                           "\n== Info: Connecting to 127.0.0.1 port " + port +
+                           "\n== Info: Connected to 127.0.0.1 port " + port + "\n" + request_dump +
+                           "<= Recv header, 17 bytes (0x11)\n"
+                           "0000: HTTP/1.1 200 OK\n"
+                           "<= Recv header, 19 bytes (0x13)\n"
+                           "0000: Content-Length: 7\n"
+                           "<= Recv header, 2 bytes (0x2)\n"
+                           "0000: \n"
+                           "<= Recv data, 7 bytes (0x7)\n"
+                           "0000: ab\n"
+                           "0004: cd\x7f\n"
+                           "== Info: Transfer complete: HTTP status 200, 7 body bytes\n");
+  EXPECT_EQ(s.run.out, "ab\r\ncd\x7f");
+  EXPECT_EQ(s.run.status, 0);
+}
+
 TEST(Program, LengthFramedBodyOnKeptAliveConnection) {
   std::string body = mixed_body();
   std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
