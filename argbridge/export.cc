@@ -1,6 +1,7 @@
 // Defines Scheme variables for the state of every option of a host's table.
 #include "argbridge.h"
 
+#include "eval_binding.h"
 #include "halvo.h"
 
 #include <cstdio>
@@ -141,7 +142,7 @@ void evaluate(const form &f) {
   form_writer w = {out, 0, false};
   write_form(&w, &f);
   out[w.length] = '\0';
-  hl_eval_str(out);
+  argbridge_eval(out);
   if (out != buffer)
     free(out);
 }

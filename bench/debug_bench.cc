@@ -2,19 +2,12 @@
 // blocks, against a plain form of the same format that writes one byte at a
 // time with a formatted print. Checks that both write identical bytes. Then
 // the same body traced over TLS against plain HTTP.
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <openssl/evp.h>
-#include <openssl/ssl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +17,9 @@
 #include <mirvo.h>
 
 #include "dump.h"
+#include "loopback_server.h"
+#include "test_certs.h"
+#include "tls_server.h"
 #include "trace.h"
 #include "transfer.h"
 
@@ -90,117 +86,34 @@ std::string make_body(size_t size) {
   return body;
 }
 
-// Serves one response per connection, count times.
-void serve(int listen_fd, const std::string *response, int count) {
-  for (int k = 0; k < count; k++) {
-    int fd = accept(listen_fd, nullptr, nullptr);
-    if (fd < 0)
-      return;
-    char buf[4096];
-    std::string request;
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      ssize_t n = recv(fd, buf, sizeof buf, 0);
-      if (n <= 0)
-        break;
-      request.append(buf, static_cast<size_t>(n));
-    }
-    size_t sent = 0;
-    while (sent < response->size()) {
-      ssize_t n = send(fd, response->data() + sent, response->size() - sent, MSG_NOSIGNAL);
-      if (n <= 0)
-        break;
-      sent += static_cast<size_t>(n);
-    }
-    // Let the client finish on the length, as a kept-alive server would.
-    pollfd p = {fd, POLLIN, 0};
-    poll(&p, 1, 10000);
-    close(fd);
-  }
-}
-
-// The same, inside TLS, once.
-void serve_tls_once(int listen_fd, const std::string *response, SSL_CTX *ctx) {
-  int fd = accept(listen_fd, nullptr, nullptr);
-  if (fd < 0)
-    return;
-  SSL *ssl = SSL_new(ctx);
-  SSL_set_fd(ssl, fd);
-  if (SSL_accept(ssl) == 1) {
-    char buf[4096];
-    std::string request;
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      int n = SSL_read(ssl, buf, sizeof buf);
-      if (n <= 0)
-        break;
-      request.append(buf, static_cast<size_t>(n));
-    }
-    size_t sent = 0;
-    while (sent < response->size()) {
-      size_t n = 0;
-      if (SSL_write_ex(ssl, response->data() + sent, response->size() - sent, &n) != 1)
-        break;
-      sent += n;
-    }
-    char c;
-    SSL_read(ssl, &c, 1); // until the client's close_notify or close
-  }
-  SSL_free(ssl);
-  close(fd);
-}
-
-void serve_tls(int listen_fd, const std::string *response, SSL_CTX *ctx, int count) {
-  for (int k = 0; k < count; k++)
-    serve_tls_once(listen_fd, response, ctx);
-}
-
-int listen_loopback(int *port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a;
-  memset(&a, 0, sizeof a);
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t alen = sizeof a;
-  if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 4) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr *>(&a), &alen) != 0) {
+// Every transfer gets a server of its own on loopback, which answers with
+// the whole response and waits for the client to hang up, as a kept-alive
+// server would: the client finishes on the length.
+void start_plain_server(loopback_server *server, const std::string &response) {
+  if (!server_listen(server)) {
     perror("listen");
     exit(1);
   }
-  *port = ntohs(a.sin_port);
-  return fd;
+  server_script script;
+  script.pieces = {response};
+  script.hold_open = true;
+  server_start(server, script);
 }
 
-// A server certificate for 127.0.0.1, made with the openssl command in a
-// fresh directory; its own trust anchor.
-std::string make_certificate(std::string *key) {
-  const char *tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/debug_bench.XXXXXX";
-  std::vector<char> dir(pattern.begin(), pattern.end());
-  dir.push_back(0);
-  if (!mkdtemp(dir.data())) {
-    perror("mkdtemp");
+void start_tls_server(tls_server *server, const std::string &response, const test_pki &pki) {
+  tls_script script;
+  script.cert = pki.good.cert;
+  script.key = pki.good.key;
+  script.pieces = {response};
+  script.hold_open = true;
+  if (!tls_server_start(server, script)) {
+    perror("listen");
     exit(1);
   }
-  std::string cert = std::string(dir.data()) + "/cert.pem";
-  *key = std::string(dir.data()) + "/key.pem";
-  // Run directly, not through a shell: the paths come from TMPDIR.
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
-    execlp("openssl", "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-           "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-           "subjectAltName=IP:127.0.0.1", "-keyout", key->c_str(), "-out", cert.c_str(),
-           static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = -1;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    fprintf(stderr, "openssl req failed\n");
-    exit(1);
-  }
-  return cert;
+}
+
+std::string url_of(int port, const char *scheme) {
+  return scheme + std::string("127.0.0.1:") + std::to_string(port) + "/big";
 }
 
 struct block {
@@ -267,6 +180,16 @@ double transfer(const char *url, mirvo_debug_callback cb, void *cb_data, const c
     fprintf(stdout, "transfer failed: %d\n", static_cast<int>(code));
     exit(1);
   }
+  return t;
+}
+
+// One transfer from a plain server of its own; the time as transfer's.
+double plain_transfer(const std::string &response, mirvo_debug_callback cb, void *cb_data,
+                      double *cpu = nullptr) {
+  loopback_server server;
+  start_plain_server(&server, response);
+  double t = transfer(url_of(server.port, "").c_str(), cb, cb_data, nullptr, cpu);
+  server_join(&server);
   return t;
 }
 
@@ -343,17 +266,13 @@ int main(int argc, char **argv) {
   std::string response =
       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body;
 
-  int port;
-  int lfd = listen_loopback(&port);
-  std::string url = "127.0.0.1:" + std::to_string(port) + "/big";
   // Plain and TLS runs alternate, several of each, and the medians are
   // compared: a shared machine's load then weighs on both alike.
   constexpr int pairs = 5;
-  std::thread server(serve, lfd, &response, 4 + pairs);
 
   // 1. The blocks as the library hands them over.
   std::vector<block> blocks;
-  double t_record = transfer(url.c_str(), record, &blocks);
+  double t_record = plain_transfer(response, record, &blocks);
   size_t data_blocks = 0, data_bytes = 0;
   for (const block &b : blocks)
     if (b.type == MIRVOINFO_DATA_IN) {
@@ -368,9 +287,12 @@ int main(int argc, char **argv) {
   int null_fd = open("/dev/null", O_WRONLY);
   dup2(null_fd, 2);
   dup2(null_fd, 1);
+  loopback_server program_server;
+  start_plain_server(&program_server, response);
   double t0 = now();
-  int status = debug_transfer(url.c_str());
+  int status = debug_transfer(url_of(program_server.port, "").c_str());
   double t_program = now() - t0;
+  server_join(&program_server);
 
   // 3. The same transfer traced with the plain dump; standard error gets a
   // buffer here, or the plain form would make one system call per byte.
@@ -378,46 +300,37 @@ int main(int argc, char **argv) {
   setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
   struct data config = {1};
   trace_dump = plain_dump;
-  double t_plain_traced = transfer(url.c_str(), switchable_trace, &config);
+  double t_plain_traced = plain_transfer(response, switchable_trace, &config);
   trace_dump = dump;
-  double t_fast_buffered = transfer(url.c_str(), switchable_trace, &config);
+  double t_fast_buffered = plain_transfer(response, switchable_trace, &config);
   fflush(stderr);
   setvbuf(stderr, nullptr, _IONBF, 0);
 
   // 4. Over TLS against plain HTTP, both traced by the program's callback
   // on its unbuffered standard error.
-  std::string key, cert = make_certificate(&key);
-  SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
-  if (SSL_CTX_use_certificate_file(ctx, cert.c_str(), SSL_FILETYPE_PEM) != 1 ||
-      SSL_CTX_use_PrivateKey_file(ctx, key.c_str(), SSL_FILETYPE_PEM) != 1) {
-    fprintf(stdout, "server certificate not usable\n");
+  test_pki pki;
+  if (!make_test_pki(&pki)) {
+    dup2(saved_out, 1);
+    fprintf(stdout, "no test certificates could be made\n");
     return 1;
   }
-  int tls_port;
-  int tls_fd = listen_loopback(&tls_port);
-  std::thread tls_server(serve_tls, tls_fd, &response, ctx, pairs);
-  std::string tls_url = "https://127.0.0.1:" + std::to_string(tls_port) + "/big";
   std::vector<double> walls_http, walls_https, cpus_http, cpus_https;
   for (int k = 0; k < pairs; k++) {
     double cpu = 0;
-    walls_http.push_back(transfer(url.c_str(), my_trace, &config, nullptr, &cpu));
+    walls_http.push_back(plain_transfer(response, my_trace, &config, &cpu));
     cpus_http.push_back(cpu);
-    walls_https.push_back(transfer(tls_url.c_str(), my_trace, &config, cert.c_str(), &cpu));
+    tls_server server;
+    start_tls_server(&server, response, pki);
+    walls_https.push_back(
+        transfer(url_of(server.port, "https://").c_str(), my_trace, &config, pki.ca.c_str(), &cpu));
+    tls_server_join(&server);
     cpus_https.push_back(cpu);
   }
   double t_plain_http = median(walls_http), t_https = median(walls_https);
   double c_plain_http = median(cpus_http), c_https = median(cpus_https);
-  tls_server.join();
-  close(tls_fd);
-  SSL_CTX_free(ctx);
-  std::string dir = cert.substr(0, cert.rfind('/'));
-  unlink(cert.c_str());
-  unlink(key.c_str());
-  rmdir(dir.c_str());
+  remove_test_pki(&pki);
   dup2(saved_err, 2);
   dup2(saved_out, 1);
-  server.join();
-  close(lfd);
 
   // 5. The dump alone on the recorded blocks, to /dev/null.
   FILE *null_file = fopen("/dev/null", "w");

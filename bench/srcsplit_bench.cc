@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "repeated_text.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -88,25 +89,13 @@ int collect(const char *path, const struct stat *, int kind, struct FTW *) {
   return 0;
 }
 
-bool append_file(const std::string &path, std::string &to) {
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f)
-    return false;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-    to.append(buf, n);
-  fclose(f);
-  return true;
-}
-
 std::string build_corpus() {
   nftw("/usr/include", collect, 32, FTW_PHYS);
   std::sort(headers.begin(), headers.end());
   std::string corpus;
   while (corpus.size() < corpus_floor && !headers.empty())
     for (auto &h : headers)
-      append_file(h, corpus);
+      kit_test::append_file(h, &corpus);
   std::string path = write_work_file("corpus.c", corpus);
   printf("corpus: %zu header files from /usr/include, %.1f MB in %s\n", headers.size(),
          corpus.size() / 1e6, path.c_str());

@@ -60,7 +60,11 @@ function(kit_install_shared_library target component)
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${dir}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  # The PE linker reads the script too; there a DLL is named without "lib".
   target_link_options(${target} PRIVATE -Wl,--version-script=${dir}/${target}.map)
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "")
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dir}/${target}.map)
   kit_install_library(${target} ${component})
 endfunction()

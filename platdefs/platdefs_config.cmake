@@ -7,17 +7,36 @@ include(CheckCSourceCompiles)
 include(CheckIncludeFile)
 include(CheckIncludeFiles)
 
-# The host's facts, found with the C compiler and its flags (so -m32 builds
-# check the 32-bit environment). Results are cached.
-check_include_files("stdlib.h;stdarg.h;string.h;float.h" PLATDEFS_HOST_STDC_HEADERS)
-check_include_file(sys/select.h PLATDEFS_HOST_SYS_SELECT_H)
-check_include_file(floatingpoint.h PLATDEFS_HOST_FLOATINGPOINT_H)
-check_include_file(ieeefp.h PLATDEFS_HOST_IEEEFP_H)
-check_include_file(nan.h PLATDEFS_HOST_NAN_H)
-check_include_file(winsock2.h PLATDEFS_HOST_WINSOCK2_H)
-check_include_file(pthread.h PLATDEFS_HOST_PTHREAD_H)
+# platdefs_check_host(): the host's facts, found with the C compiler and the
+# user's C flags (so -m32 builds check the 32-bit environment), as the
+# interpreter's build will compile. The kit's own C standard stays out: with
+# it a -std=c89 build would be told that inline is a keyword. Results are
+# cached for one compiler and its flags, and checked again when they change.
+function(platdefs_check_host)
+  set(CMAKE_C_STANDARD "")
+  set(CMAKE_C_STANDARD_REQUIRED OFF)
+  set(CMAKE_C_EXTENSIONS "")
+  set(key "${CMAKE_C_COMPILER} ${CMAKE_C_FLAGS}")
+  if(NOT "${PLATDEFS_HOST_CHECKED}" STREQUAL "${key}")
+    foreach(result STDC_HEADERS SYS_SELECT_H FLOATINGPOINT_H IEEEFP_H NAN_H WINSOCK2_H PTHREAD_H
+                   LONG_LONG INLINE_inline INLINE___inline__ INLINE___inline ONCE_INIT_PLAIN
+                   ONCE_INIT_BRACED MUTEX_INIT_PLAIN MUTEX_INIT_BRACED)
+      unset(PLATDEFS_HOST_${result} CACHE)
+    endforeach()
+  endif()
 
-if(NOT DEFINED PLATDEFS_HOST_C_INLINE)
+  check_include_files("stdlib.h;stdarg.h;string.h;float.h" PLATDEFS_HOST_STDC_HEADERS)
+  check_include_file(sys/select.h PLATDEFS_HOST_SYS_SELECT_H)
+  check_include_file(floatingpoint.h PLATDEFS_HOST_FLOATINGPOINT_H)
+  check_include_file(ieeefp.h PLATDEFS_HOST_IEEEFP_H)
+  check_include_file(nan.h PLATDEFS_HOST_NAN_H)
+  check_include_file(winsock2.h PLATDEFS_HOST_WINSOCK2_H)
+  check_include_file(pthread.h PLATDEFS_HOST_PTHREAD_H)
+  # The size comes from the compiler platdefs is built with; whether the type
+  # exists at all (not in strict C89) is the C compiler's answer.
+  check_c_source_compiles("long long a;\nunsigned long long b;\nint main(void) { return 0; }"
+    PLATDEFS_HOST_LONG_LONG)
+
   set(keyword "")
   foreach(candidate inline __inline__ __inline)
     check_c_source_compiles(
@@ -29,34 +48,36 @@ if(NOT DEFINED PLATDEFS_HOST_C_INLINE)
     endif()
   endforeach()
   set(PLATDEFS_HOST_C_INLINE "${keyword}" CACHE INTERNAL "C compiler's inline keyword")
-endif()
 
-# Some thread libraries define their static initialisers without the outer
-# braces; the interpreter then has to add them.
-set(braces_once 0)
-set(braces_mutex 0)
-if(PLATDEFS_HOST_PTHREAD_H)
-  check_c_source_compiles(
-    "#include <pthread.h>\npthread_once_t o = PTHREAD_ONCE_INIT;\nint main(void) { return 0; }"
-    PLATDEFS_HOST_ONCE_INIT_PLAIN)
-  check_c_source_compiles(
-    "#include <pthread.h>\npthread_once_t o = { PTHREAD_ONCE_INIT };\nint main(void) { return 0; }"
-    PLATDEFS_HOST_ONCE_INIT_BRACED)
-  if(NOT PLATDEFS_HOST_ONCE_INIT_PLAIN AND PLATDEFS_HOST_ONCE_INIT_BRACED)
-    set(braces_once 1)
+  # Some thread libraries define their static initialisers without the outer
+  # braces; the interpreter then has to add them.
+  set(braces_once 0)
+  set(braces_mutex 0)
+  if(PLATDEFS_HOST_PTHREAD_H)
+    check_c_source_compiles(
+      "#include <pthread.h>\npthread_once_t o = PTHREAD_ONCE_INIT;\nint main(void) { return 0; }"
+      PLATDEFS_HOST_ONCE_INIT_PLAIN)
+    check_c_source_compiles(
+      "#include <pthread.h>\npthread_once_t o = { PTHREAD_ONCE_INIT };\nint main(void) { return 0; }"
+      PLATDEFS_HOST_ONCE_INIT_BRACED)
+    if(NOT PLATDEFS_HOST_ONCE_INIT_PLAIN AND PLATDEFS_HOST_ONCE_INIT_BRACED)
+      set(braces_once 1)
+    endif()
+    check_c_source_compiles(
+      "#include <pthread.h>\npthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;\nint main(void) { return 0; }"
+      PLATDEFS_HOST_MUTEX_INIT_PLAIN)
+    check_c_source_compiles(
+      "#include <pthread.h>\npthread_mutex_t m = { PTHREAD_MUTEX_INITIALIZER };\nint main(void) { return 0; }"
+      PLATDEFS_HOST_MUTEX_INIT_BRACED)
+    if(NOT PLATDEFS_HOST_MUTEX_INIT_PLAIN AND PLATDEFS_HOST_MUTEX_INIT_BRACED)
+      set(braces_mutex 1)
+    endif()
   endif()
-  check_c_source_compiles(
-    "#include <pthread.h>\npthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;\nint main(void) { return 0; }"
-    PLATDEFS_HOST_MUTEX_INIT_PLAIN)
-  check_c_source_compiles(
-    "#include <pthread.h>\npthread_mutex_t m = { PTHREAD_MUTEX_INITIALIZER };\nint main(void) { return 0; }"
-    PLATDEFS_HOST_MUTEX_INIT_BRACED)
-  if(NOT PLATDEFS_HOST_MUTEX_INIT_PLAIN AND PLATDEFS_HOST_MUTEX_INIT_BRACED)
-    set(braces_mutex 1)
-  endif()
-endif()
-set(PLATDEFS_HOST_BRACES_ONCE ${braces_once} CACHE INTERNAL "")
-set(PLATDEFS_HOST_BRACES_MUTEX ${braces_mutex} CACHE INTERNAL "")
+  set(PLATDEFS_HOST_BRACES_ONCE ${braces_once} CACHE INTERNAL "")
+  set(PLATDEFS_HOST_BRACES_MUTEX ${braces_mutex} CACHE INTERNAL "")
+  set(PLATDEFS_HOST_CHECKED "${key}" CACHE INTERNAL "C compiler and flags of the host's facts")
+endfunction()
+platdefs_check_host()
 
 # --- Another target, described by its C compiler -------------------------
 # Every fact is found by compiling probes with that compiler, never by
@@ -94,9 +115,12 @@ endfunction()
 
 # platdefs_target_compiles(<out> <compiler> <flags> <name> <source>)
 # Sets <out> to 1 or 0, and <out>_log to the command and what the compiler
-# said, for a report when a probe that must pass fails.
+# said, for a report when a probe that must pass fails. <name> names the
+# probe among those of one compiler and its flags, which get a folder named
+# by a hash: flags can be longer than a file name may be.
 function(platdefs_target_compiles out compiler flags name source)
-  set(dir ${CMAKE_BINARY_DIR}/platdefs_target_probes)
+  string(MD5 key "${compiler} ${flags}")
+  set(dir ${CMAKE_BINARY_DIR}/platdefs_target_probes/${key})
   file(MAKE_DIRECTORY ${dir})
   string(MAKE_C_IDENTIFIER "${name}" file_name)
   file(WRITE ${dir}/${file_name}.c "${source}\n")
@@ -124,7 +148,7 @@ function(platdefs_probe_target prefix compiler flags)
   message(STATUS "platdefs: probing the target of ${compiler} ${flags}")
   set(facts "")
   # A compiler that cannot compile the empty program describes nothing.
-  platdefs_target_compiles(works ${compiler} "${flags}" ${prefix}_works "int probe;")
+  platdefs_target_compiles(works ${compiler} "${flags}" works "int probe;")
   if(NOT works)
     message(FATAL_ERROR "platdefs: ${compiler} ${flags} does not compile C:\n${works_log}")
   endif()
@@ -139,22 +163,31 @@ function(platdefs_probe_target prefix compiler flags)
     string(REGEX REPLACE "^[^=]*=" "" type "${entry}")
     set(size 0)
     foreach(candidate 1 2 4 8 16)
-      platdefs_target_compiles(fits ${compiler} "${flags}" ${prefix}_sizeof_${fact}
+      platdefs_target_compiles(fits ${compiler} "${flags}" sizeof_${fact}
         "${includes}typedef char probe[(sizeof(${type}) == ${candidate}) ? 1 : -1];")
       if(fits)
         set(size ${candidate})
         break()
       endif()
     endforeach()
-    if(size EQUAL 0 AND NOT fact MATCHES "INTPTR")
-      message(FATAL_ERROR "platdefs: no size found for ${type} with ${compiler}; "
-                          "the last probe:\n${fits_log}")
+    if(size EQUAL 0)
+      # The header's size of a type the target lacks is 0 where the type may
+      # be missing (long long before C99, intptr_t); a type that exists but
+      # fits no size, or a type the header needs, stops the configure.
+      platdefs_target_compiles(exists ${compiler} "${flags}" exists_${fact}
+        "${includes}typedef ${type} probe;")
+      if(exists)
+        message(FATAL_ERROR "platdefs: no size found for ${type} with ${compiler}; "
+                            "the last probe:\n${fits_log}")
+      elseif(NOT fact MATCHES "LONG_LONG|INTPTR")
+        message(FATAL_ERROR "platdefs: ${compiler} ${flags} has no ${type}:\n${exists_log}")
+      endif()
     endif()
     set(${prefix}_SIZEOF_${fact} ${size} CACHE INTERNAL "")
   endforeach()
 
   foreach(macro INT8_MAX UINT8_MAX INT16_MAX UINT16_MAX INT32_MAX UINT32_MAX INT64_MAX UINT64_MAX)
-    platdefs_target_compiles(defined ${compiler} "${flags}" ${prefix}_${macro}
+    platdefs_target_compiles(defined ${compiler} "${flags}" ${macro}
       "${includes}#ifndef ${macro}\n#error missing\n#endif\nint probe;")
     set(${prefix}_HAVE_${macro} ${defined} CACHE INTERNAL "")
   endforeach()
@@ -169,13 +202,13 @@ function(platdefs_probe_target prefix compiler flags)
     foreach(h IN LISTS headers)
       string(APPEND source "#include <${h}>\n")
     endforeach()
-    platdefs_target_compiles(found ${compiler} "${flags}" ${prefix}_${fact} "${source}int probe;")
+    platdefs_target_compiles(found ${compiler} "${flags}" ${fact} "${source}int probe;")
     set(${prefix}_${fact} ${found} CACHE INTERNAL "")
   endforeach()
 
   set(keyword "")
   foreach(candidate inline __inline__ __inline)
-    platdefs_target_compiles(accepted ${compiler} "${flags}" ${prefix}_inline_${candidate}
+    platdefs_target_compiles(accepted ${compiler} "${flags}" inline_${candidate}
       "static ${candidate} int one(void) { return 1; }\nint probe(void) { return one(); }")
     if(accepted)
       set(keyword ${candidate})
@@ -193,9 +226,9 @@ function(platdefs_probe_target prefix compiler flags)
       list(GET entry 0 what)
       list(GET entry 1 type)
       list(GET entry 2 init)
-      platdefs_target_compiles(plain ${compiler} "${flags}" ${prefix}_${what}_plain
+      platdefs_target_compiles(plain ${compiler} "${flags}" ${what}_plain
         "#include <pthread.h>\n${type} probe = ${init};")
-      platdefs_target_compiles(braced ${compiler} "${flags}" ${prefix}_${what}_braced
+      platdefs_target_compiles(braced ${compiler} "${flags}" ${what}_braced
         "#include <pthread.h>\n${type} probe = { ${init} };")
       if(NOT plain AND braced)
         string(TOLOWER ${what} lower)
@@ -208,10 +241,10 @@ function(platdefs_probe_target prefix compiler flags)
 
   # Machine stacks grow downwards on the architectures in use except PA-RISC,
   # which the compiler names in its predefined macros.
-  platdefs_target_compiles(up ${compiler} "${flags}" ${prefix}_stack_up
+  platdefs_target_compiles(up ${compiler} "${flags}" stack_up
     "#if !defined(__hppa__) && !defined(__hppa)\n#error grows down\n#endif\nint probe;")
   set(${prefix}_STACK_GROWS_UP ${up} CACHE INTERNAL "")
-  platdefs_target_compiles(win32 ${compiler} "${flags}" ${prefix}_win32
+  platdefs_target_compiles(win32 ${compiler} "${flags}" win32
     "#ifndef _WIN32\n#error not Win32\n#endif\nint probe;")
   set(${prefix}_WIN32 ${win32} CACHE INTERNAL "")
 
@@ -224,26 +257,21 @@ function(platdefs_probe_prefix out compiler flags)
   set(${out} PLATDEFS_PROBE_${id} PARENT_SCOPE)
 endfunction()
 
-# platdefs_option_default(<out> <target> <option> [<prefix>]): the option's
-# default for the target. Win32 keeps the interpreter's Win32 settings; the
-# host, or the target of a compiler (whose facts are under <prefix>), gets the
-# same build options and POSIX threads where it has them.
-function(platdefs_option_default out target option)
+# platdefs_pthread_default(<out> <target> [<prefix>]): ON when the target's
+# threads default to POSIX threads, OFF when to one-thread threading. Win32
+# keeps the interpreter's Win32 setting; the host, or the target of a
+# compiler (whose facts are under <prefix>), gets POSIX threads where it has
+# them.
+function(platdefs_pthread_default out target)
   set(have_pthread ${PLATDEFS_HOST_PTHREAD_H})
   if(target STREQUAL "compiler")
-    set(have_pthread ${${ARGV3}_PTHREAD_H})
+    set(have_pthread ${${ARGV2}_PTHREAD_H})
   endif()
-  set(value ON)
-  if(option STREQUAL "PLATDEFS_USE_PTHREAD_THREADS")
-    if(target STREQUAL "win32" OR NOT have_pthread)
-      set(value OFF)
-    endif()
-  elseif(option STREQUAL "PLATDEFS_USE_NULL_THREADS")
-    if(NOT target STREQUAL "win32" AND have_pthread)
-      set(value OFF)
-    endif()
+  if(target STREQUAL "win32" OR NOT have_pthread)
+    set(${out} OFF PARENT_SCOPE)
+  else()
+    set(${out} ON PARENT_SCOPE)
   endif()
-  set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
 function(platdefs_bit out value)
@@ -295,6 +323,7 @@ function(platdefs_configure exe)
     set(PD_HAVE_NAN_H 0)
     set(PD_HAVE_WINSOCK2_H 1)
     set(PD_C_INLINE inline)
+    set(PD_HAVE_LONG_LONG 1)
     set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT 0)
     set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER 0)
     set(PD_WIN32_IMPORTS 1)
@@ -323,6 +352,7 @@ function(platdefs_configure exe)
     set(PD_HAVE_NAN_H ${${p}_NAN_H})
     set(PD_HAVE_WINSOCK2_H ${${p}_WINSOCK2_H})
     set(PD_C_INLINE "${${p}_C_INLINE}")
+    platdefs_bit(PD_HAVE_LONG_LONG "${${p}_SIZEOF_LONG_LONG}")
     set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT ${${p}_BRACES_ONCE})
     set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER ${${p}_BRACES_MUTEX})
     set(PD_WIN32_IMPORTS ${${p}_WIN32})
@@ -335,6 +365,7 @@ function(platdefs_configure exe)
     platdefs_bit(PD_HAVE_NAN_H "${PLATDEFS_HOST_NAN_H}")
     platdefs_bit(PD_HAVE_WINSOCK2_H "${PLATDEFS_HOST_WINSOCK2_H}")
     set(PD_C_INLINE "${PLATDEFS_HOST_C_INLINE}")
+    platdefs_bit(PD_HAVE_LONG_LONG "${PLATDEFS_HOST_LONG_LONG}")
     set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT ${PLATDEFS_HOST_BRACES_ONCE})
     set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER ${PLATDEFS_HOST_BRACES_MUTEX})
     platdefs_bit(PD_WIN32_IMPORTS "${WIN32}")

@@ -1,8 +1,10 @@
 // Sizes and names of the target's integer types and the direction of its
 // stack. For the build host the compiler answers; it compiles for the same
 // machine as the C compiler that will read the header (the flags, -m32
-// included, are shared), so its sizes are the C compiler's. For another
-// target the configure step found them with that target's C compiler.
+// included, are shared), so its sizes are the C compiler's; only whether
+// long long exists (strict C89 has none) the configure step asked the C
+// compiler. For another target the configure step found them with that
+// target's C compiler.
 #pragma once
 
 #include "platdefs_config.h"
@@ -111,8 +113,9 @@ constexpr target_facts target = {
     .sizeof_int = sizeof(int),
     .sizeof_unsigned_int = sizeof(unsigned int),
     .sizeof_size_t = sizeof(size_t),
-    .sizeof_long_long = sizeof(long long),
-    .sizeof_unsigned_long_long = sizeof(unsigned long long),
+    // The header says 0 for a type the C compiler lacks.
+    .sizeof_long_long = PLATDEFS_HAVE_LONG_LONG ? int(sizeof(long long)) : 0,
+    .sizeof_unsigned_long_long = PLATDEFS_HAVE_LONG_LONG ? int(sizeof(unsigned long long)) : 0,
     .int8 = "int8_t",
     .uint8 = "uint8_t",
     .int16 = "int16_t",

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "input.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -50,8 +52,11 @@ inline bool is_letter_or_digit(unsigned char c) {
 
 // The first byte that is neither a letter ("A" to "Z", "a" to "z", "_") nor a
 // digit. No limit is needed: the end mark (0) after the buffered bytes stops
-// the scan, and the buffer can be read 16 bytes past it (INPUT_OVERREAD), so
-// a chunk may hold bytes past the end mark, which decide nothing.
+// the scan, and the buffer can be read INPUT_OVERREAD bytes past it, more
+// than the 15 a chunk that starts at the end mark reaches, so a chunk may
+// hold bytes past the end mark, which decide nothing.
+static_assert(INPUT_OVERREAD >= 15, "a chunk read at the end mark stays in the buffer");
+
 inline const unsigned char *scan_letters_digits(const unsigned char *p) {
 #ifdef __SSE2__
   // Unsigned range tests through signed compares: x - low lies in [0, n)

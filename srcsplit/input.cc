@@ -56,25 +56,9 @@ static void grow(size_t kept) {
   }
 }
 
-// Byte by byte up to and including a newline, so a typed line is scanned
-// as soon as it is complete.
-static size_t read_line(unsigned char *to, size_t most) {
-  size_t got = 0;
-  while (got < most) {
-    ssize_t n = read(0, to + got, 1);
-    if (n < 0)
-      output_fatal("input in flex scanner failed");
-    if (n == 0) {
-      input.stream_ended = true;
-      break;
-    }
-    if (to[got++] == '\n')
-      break;
-  }
-  return got;
-}
-
-static size_t read_block(unsigned char *to, size_t most) {
+// One read of up to most bytes, taken again when a signal interrupts it.
+// At the end of input the stream is marked ended and 0 comes back.
+static size_t read_some(unsigned char *to, size_t most) {
   for (;;) {
     ssize_t n = read(0, to, most);
     if (n > 0)
@@ -86,6 +70,16 @@ static size_t read_block(unsigned char *to, size_t most) {
     if (errno != EINTR)
       output_fatal("input in flex scanner failed");
   }
+}
+
+// Byte by byte up to and including a newline, so a typed line is scanned
+// as soon as it is complete.
+static size_t read_line(unsigned char *to, size_t most) {
+  size_t got = 0;
+  while (got < most && read_some(to + got, 1) == 1)
+    if (to[got++] == '\n')
+      break;
+  return got;
 }
 
 bool input_fill() {
@@ -113,7 +107,7 @@ bool input_fill() {
   unsigned char *to = input.buffer + kept;
   size_t got = 0;
   if (!input.stream_ended)
-    got = input.interactive ? read_line(to, most) : read_block(to, most);
+    got = input.interactive ? read_line(to, most) : read_some(to, most);
 
   input.token = input.buffer;
   input.cursor = input.buffer + cursor_at;

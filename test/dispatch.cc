@@ -16,17 +16,20 @@ int cursor;
 namespace {
 
 rule_result value_of(bool value) {
-  return {value, false};
+  return {.value = value, .general = false, .invert = false};
 }
 
 // The general expression at `cursor` is still to be read; its value is to be
 // inverted when `invert` is set.
 rule_result general_expression(bool invert) {
-  return {invert, true};
+  return {.value = false, .general = true, .invert = invert};
 }
 
 rule_result inverted(rule_result r) {
-  r.value = !r.value;
+  if (r.general)
+    r.invert = !r.invert;
+  else
+    r.value = !r.value;
   return r;
 }
 
@@ -66,7 +69,7 @@ rule_result four_word_selection() {
 }
 
 bool completed(rule_result r) {
-  return r.general ? eval_expression() != r.value : r.value;
+  return r.general ? eval_expression() != r.invert : r.value;
 }
 
 } // namespace

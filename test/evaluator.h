@@ -30,10 +30,11 @@ bool evaluate_by_count(int n);
 bool two_word_rule();
 // What the rule for a number of words decides before the general expression:
 // a value, or (with `general`) the general expression at `cursor` still to be
-// read, its value then inverted when `value` is set.
+// read, its value then inverted when `invert` is set.
 struct rule_result {
-  bool value;
-  bool general;
+  bool value;   // the value decided; unused when general is set
+  bool general; // the general expression at cursor decides
+  bool invert;  // with general: the expression's value is inverted
 };
 rule_result select_by_count(int n);
 // Prefix with the invocation name, write format with its arguments (the

@@ -126,7 +126,7 @@ bool eval_expression() {
       rule_result inside = select_by_count(group_lookahead());
       if (inside.general) {
         push_level((result ? OUTER_RESULT : 0) | (chain ? OUTER_CHAIN : 0) |
-                   (negated ? NEGATED : 0) | (inside.value ? INVERTED : 0));
+                   (negated ? NEGATED : 0) | (inside.invert ? INVERTED : 0));
         result = false;
         chain = true;
         continue;

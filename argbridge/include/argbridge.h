@@ -13,7 +13,17 @@
  * integers that the ARM EABI aligns to 8 bytes, unlike i386, appear in no
  * record), so no member and no record is aligned to more than 4 bytes. The
  * assertions below hold that, on big-endian 32-bit machines too; the
- * members' values are in the machine's own byte order. */
+ * members' values are in the machine's own byte order.
+ *
+ * On Windows (LLP64 in 64-bit builds: long is 4 bytes there, so number is
+ * narrower than text), argbridge.dll is not linked with the interpreter's
+ * import library. When it is loaded it looks hl_eval_str up as the ELF
+ * loader would: among the exports of the program first, then of every other
+ * module already loaded, in load order. So halvo.dll linked by the host (or
+ * loaded before argbridge.dll) serves, and so does a program that builds the
+ * interpreter in and exports hl_eval_str (compiled with HALVO_EXPORTING, or
+ * with __declspec(dllexport)). With no module exporting it, the DLL fails to
+ * load (ERROR_DLL_INIT_FAILED), so the host does not start. */
 #ifndef ARGBRIDGE_H
 #define ARGBRIDGE_H
 
@@ -41,7 +51,7 @@ extern "C" {
 /* Argument types (state_flags bits 12 to 15) that the export handles. */
 #define ARGBRIDGE_ARG_TEXT 1u    /* arg_value.text */
 #define ARGBRIDGE_ARG_TRUTH 3u   /* arg_value.number: zero false, non-zero true */
-#define ARGBRIDGE_ARG_NONZERO 4u /* arg_value.number, exported when not set only if non-zero */
+#define ARGBRIDGE_ARG_NONZERO 4u /* arg_value.number, exported only when non-zero, set or not */
 #define ARGBRIDGE_ARG_NUMBER 5u  /* arg_value.number */
 
 /* Every argument text of a stacked option, in the order they are exported. */

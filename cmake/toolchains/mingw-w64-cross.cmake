@@ -33,6 +33,10 @@ find_program(KIT_WINE_PROGRAM NAMES ${KIT_WINE} PATHS /usr/lib/wine NO_CMAKE_FIN
 if(NOT KIT_WINE_PROGRAM)
   set(KIT_WINE_PROGRAM ${KIT_WINE})
 endif()
+# wine keeps its server's socket in a folder it makes under TMPDIR; it is
+# kept beside the prefix, not left in the temporary folder of the machine.
+set(KIT_WINE_TMPDIR ${KIT_WINEPREFIX}-tmp)
+file(MAKE_DIRECTORY ${KIT_WINE_TMPDIR})
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    /usr/bin/env WINEPREFIX=${KIT_WINEPREFIX} WINEARCH=${KIT_WINEARCH} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    /usr/bin/env WINEPREFIX=${KIT_WINEPREFIX} TMPDIR=${KIT_WINE_TMPDIR} WINEARCH=${KIT_WINEARCH} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
     ${KIT_WINE_PROGRAM})

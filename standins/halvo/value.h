@@ -1,4 +1,7 @@
-// Objects of the interpreter and the memory they live in.
+// Objects of the interpreter and the memory they live in: the temporary
+// pool and the objects made there (temporary_pool.cc), the symbol table
+// (symbol_table.cc), bindings (bindings.cc), the last error's message
+// (error_message.cc); the host's accessors are in accessors.cc.
 #pragma once
 
 #include "halvo.h"
@@ -53,6 +56,18 @@ hl_object *hl_find_symbol(const char *name, size_t length);
 // Returns false, leaving the old binding, when there is no memory for it.
 bool hl_bind(hl_object *symbol, const hl_object *value);
 bool hl_symbol_is(const hl_object *value, const char *name);
+
+// The holder counts of a symbol, kept by the bindings: one more bound value
+// holds it; one fewer does, and when none is left it is listed to be
+// released at the start of the next text unless it is bound by then.
+void hl_hold_symbol(const hl_object *symbol);
+void hl_let_go_symbol(const hl_object *symbol);
+// Releases the listed symbols that nothing holds and that are not bound;
+// for hl_start_text, when nothing of the last text is left.
+void hl_release_unheld_symbols();
+// Frees every symbol, the block of its bound value and the table; for
+// hl_reset.
+void hl_release_symbols();
 
 // Records the message for hl_last_error and returns the error value.
 const hl_object *hl_fail(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,11 +4,22 @@
 #include <cstddef>
 #include <cstdio>
 
+// The settings and the count of the reports below, owned by this library.
+// The name before every report ("<name>: "), set at start-up; null: none.
 extern const char *diagnostic_program_name;
+// When set, called instead to write the name before every report (it
+// writes on standard error itself); null: diagnostic_program_name is used.
 extern void (*program_name_printer)();
+// Reports written so far, by either routine; only ever counts up.
 extern unsigned error_message_total;
+// Non-zero: report_error_at_line drops a report of the same file and line
+// as the report before it.
 extern int one_message_per_line;
+// The status with which the failures of this library end the process
+// (memory exhausted, the write error at exit); 1 unless the program says.
 extern int failure_exit_status;
+// The name quoted before "write error" at exit (set_stdout_file_name); the
+// text is not copied and must outlive the exit. Null: no name.
 extern const char *stdout_file_name;
 
 // Ends the process with status through the normal exit (at-exit routines
@@ -36,5 +47,7 @@ void report_error_at_line(int status, int errnum, const char *file_name, unsigne
 // second exit() is not defined everywhere, a report from there ends the
 // process with _exit once standard error is flushed.
 void check_stdout_at_exit();
+// Sets stdout_file_name.
 void set_stdout_file_name(const char *name);
+// Bytes written to stream and not yet handed to the system.
 size_t pending_output_bytes(FILE *stream);

@@ -49,25 +49,52 @@ extern unsigned quote_slot_count;
 size_t quote_into_buffer(char *buffer, size_t size, const char *text, size_t length,
                          quoting_style style, const quoting_options *options);
 
-// Entry points. A null options pointer means global_quoting_options. A slot's
-// text stays valid until the next rendering into the same slot. None of them
-// changes errno; a negative slot number aborts.
+// Entry points. A null options pointer means global_quoting_options. None
+// of them changes errno. A request for more memory than there is ends the
+// process with "memory exhausted" (die_out_of_memory). The texts returned
+// are NUL-terminated.
+//
+// The slots: slot n holds the last rendering made into it, in a buffer the
+// facility owns; the text stays valid until the next rendering into the same
+// slot, whatever is rendered into the others. A slot's buffer only grows
+// (slot 0 stays on slot_zero_storage while its renderings fit there); the
+// slot vector grows to the highest number asked for. A negative slot number
+// aborts.
+
+// Into the caller's buffer: stores only positions below size (none when
+// size is 0, buffer may then be null) and the NUL when the whole rendering
+// fits; returns the rendering's length, without the NUL, whether it fitted
+// or not. text is length bytes, or up to its NUL when length is SIZE_MAX.
 size_t quote_buffer_with(char *buffer, size_t size, const char *text, size_t length,
                          const quoting_options *options);
+// A new heap block with the whole rendering; the caller frees it.
 char *quote_alloc(const char *text, size_t length, const quoting_options *options);
+// Into slot n, with options; length as for quote_buffer_with.
 char *quote_in_slot(int n, const char *text, size_t length, const quoting_options *options);
+// The NUL-terminated text with global_quoting_options: into slot n, or slot 0.
 char *quote_slot_default(int n, const char *text);
 char *quote_default(const char *text);
+// In style, with no extra bytes escaped (global_quoting_options is not
+// read): the NUL-terminated text into slot n, length bytes into slot n, or
+// the NUL-terminated text into slot 0.
 char *quote_slot_style(int n, quoting_style style, const char *text);
 char *quote_slot_style_len(int n, quoting_style style, const char *text, size_t length);
 char *quote_with_style(quoting_style style, const char *text);
+// With global_quoting_options and c escaped too (":" for quote_colon), into
+// slot 0; the global options are left as they were.
 char *quote_extra_char(const char *text, char c);
 char *quote_colon(const char *text);
+// A word of the command line for a diagnostic: the locale style, with bytes
+// 0x80 to 0xFF written as they are (quote_high_bytes_verbatim is set for the
+// call and put back), into slot n or slot 0.
 char *quote_word_in_slot(int n, const char *text);
 char *quote_word(const char *text);
 
 // Options records; a null pointer means global_quoting_options.
-// mark_extra_escaped returns the previous bit of c and sets it to flag & 1.
+// copy_quoting_options returns a new heap block that the caller frees (no
+// memory: the process ends as above). quoting_style_of and
+// assign_quoting_style read and set the style. mark_extra_escaped returns
+// the previous bit of c and sets it to flag & 1.
 quoting_options *copy_quoting_options(const quoting_options *options);
 quoting_style quoting_style_of(const quoting_options *options);
 void assign_quoting_style(quoting_options *options, quoting_style style);

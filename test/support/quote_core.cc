@@ -214,6 +214,51 @@ void quote_shell_special(quoting_run &run, unsigned char c, bool special) {
     put_marked(run, c);
 }
 
+// What a byte is to the quoting, whatever the style: the special sets are
+// data here, and quote_byte switches on the class alone.
+enum class byte_class : unsigned char {
+  other,            // verbatim, marked, or in octal (quote_other); the default
+  plain,            // letters, digits and punctuation no style treats apart
+  nul,              // the NUL of a counted word
+  question,         // may start a trigraph
+  control,          // alert, backspace, form feed, vertical tab: escaped
+  shell_control,    // line feed, carriage return, tab, backslash: a shell word gives up first
+  apostrophe,       // a shell word gives up; an always-quoted one closes and reopens
+  special_anywhere, // a shell word cannot hold it at all
+  special_at_start, // a shell word cannot hold it as its first byte
+  special_alone,    // a shell word cannot hold it as the whole word
+};
+
+struct byte_classes {
+  byte_class of[256];
+};
+
+constexpr void set_class(byte_classes &t, const char *bytes, byte_class what) {
+  for (const char *p = bytes; *p != '\0'; ++p)
+    t.of[static_cast<unsigned char>(*p)] = what;
+}
+
+constexpr byte_classes make_byte_classes() {
+  byte_classes t{}; // every byte other
+  set_class(t, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", byte_class::plain);
+  set_class(t, "%+,-./:]_", byte_class::plain);
+  set_class(t, "?", byte_class::question);
+  set_class(t, "\a\b\f\v", byte_class::control);
+  set_class(t, "\n\r\t\\", byte_class::shell_control);
+  set_class(t, "'", byte_class::apostrophe);
+  set_class(t, " !\"$&()*;<=>[^`|", byte_class::special_anywhere);
+  set_class(t, "#~", byte_class::special_at_start);
+  set_class(t, "{}", byte_class::special_alone);
+  t.of[0] = byte_class::nul;
+  return t;
+}
+
+constexpr byte_classes BYTE_CLASSES = make_byte_classes();
+
+bool is_whole_word(const quoting_run &run) {
+  return whole_string(run) ? run.text[1] == '\0' : run.text_length == 1;
+}
+
 // Renders the byte at index i; returns the index of the last byte taken.
 // A shell word that meets a byte it cannot hold sets needs_quotes instead.
 size_t quote_byte(quoting_run &run, size_t i) {
@@ -222,76 +267,41 @@ size_t quote_byte(quoting_run &run, size_t i) {
   if (run.guarded)
     put(run, '\\');
 
-  switch (c) {
-  case '\0':
+  switch (BYTE_CLASSES.of[c]) {
+  case byte_class::other:
+    quote_other(run, c);
+    break;
+  case byte_class::plain:
+    put_marked(run, c);
+    break;
+  case byte_class::nul:
     quote_null(run);
-    return i;
-  case '?':
+    break;
+  case byte_class::question:
     if (!shell_gives_up(run))
       i = quote_question(run, i);
-    return i;
-  case 0x07:
-  case 0x08:
-  case 0x0C:
-  case 0x0B:
+    break;
+  case byte_class::control:
     quote_control(run, c);
-    return i;
-  case '\n':
-  case '\r':
-  case '\t':
-  case '\\':
+    break;
+  case byte_class::shell_control:
     if (!shell_gives_up(run))
       quote_control(run, c);
-    return i;
-  case '\'':
+    break;
+  case byte_class::apostrophe:
     if (!shell_gives_up(run))
       quote_apostrophe(run);
-    return i;
-  case '{':
-  case '}':
-    // Special only as the whole word.
-    quote_shell_special(run, c, whole_string(run) ? run.text[1] == '\0' : run.text_length == 1);
-    return i;
-  case '#':
-  case '~':
-    quote_shell_special(run, c, i == 0); // special only at the start
-    return i;
-  case ' ':
-  case '!':
-  case '"':
-  case '$':
-  case '&':
-  case '(':
-  case ')':
-  case '*':
-  case ';':
-  case '<':
-  case '=':
-  case '>':
-  case '[':
-  case '^':
-  case '`':
-  case '|':
+    break;
+  case byte_class::special_anywhere:
     quote_shell_special(run, c, true);
-    return i;
-  case '%':
-  case '+':
-  case ',':
-  case '-':
-  case '.':
-  case '/':
-  case ':':
-  case ']':
-  case '_':
-    put_marked(run, c);
-    return i;
-  default:
+    break;
+  case byte_class::special_at_start:
+    quote_shell_special(run, c, i == 0);
+    break;
+  case byte_class::special_alone:
+    quote_shell_special(run, c, is_whole_word(run));
     break;
   }
-  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-    put_marked(run, c);
-  else
-    quote_other(run, c);
   return i;
 }
 

@@ -15,8 +15,13 @@ using namespace argbridge_test;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KIT_COUNT_MALLOC 0
+#define KIT_NO_COUNT "malloc cannot be counted under the sanitizers"
+#elif defined(_WIN32)
+#define KIT_COUNT_MALLOC 0
+#define KIT_NO_COUNT "on Windows the library's malloc is the system C runtime's, not the program's"
 #else
 #define KIT_COUNT_MALLOC 1
+#define KIT_NO_COUNT ""
 #endif
 
 namespace {
@@ -56,7 +61,7 @@ int export_counting(std::vector<option_desc> &descs) {
 
 TEST(Allocation, OnlyForFormsLongerThanTheBuffer) {
   if (!KIT_COUNT_MALLOC)
-    GTEST_SKIP() << "malloc cannot be counted under the sanitizers";
+    GTEST_SKIP() << KIT_NO_COUNT;
   std::string fits(4000, 'a');
   std::string edge(4095 - 22, 'b'); // the text form is exactly 4,095 characters
   std::vector<const char *> entries{"x", "y", "z"};

@@ -37,7 +37,7 @@ std::map<std::string, std::string> variables(const std::vector<option_desc> &des
 
 TEST(Memory, AnExportShortOfMemoryHarmsNothing) {
   if (!KIT_MALLOC_STAND_IN)
-    GTEST_SKIP() << "malloc cannot be replaced under the sanitizers";
+    GTEST_SKIP() << KIT_NO_MALLOC_STAND_IN;
   std::string long_text(6000, 'q'); // past the fixed buffer: a heap buffer of its own
   std::vector<const char *> entries{"a", "b\"c", "d\\e"};
   list_ptr list = make_list(entries);

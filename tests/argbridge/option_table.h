@@ -38,7 +38,9 @@ inline option_desc make_desc(const char *name, uint32_t flags, uint16_t max_coun
   d.state_flags = flags;
   d.max_count = max_count;
   d.occurrence_count = occurrence_count;
-  d.arg_value.number = 0;
+  // The whole union: with LLP64 (64-bit Windows) a long is narrower than a
+  // pointer, and zeroing the number would leave junk in the text's upper bytes.
+  std::memset(&d.arg_value, 0, sizeof d.arg_value);
   d.stacked_args = nullptr;
   return d;
 }

@@ -2,12 +2,6 @@
 
 // Under wine a Windows test cannot start a Linux program (python3 is one),
 // nor can the runner start a program without standard error.
-namespace {
-
-constexpr const char *no_linux_programs =
-    "python3 is a Linux program, which a Windows test under wine cannot start";
-
-} // namespace
 
 void stdout_to_a_gone_reader(kit_test::run_request *request) {
   // The runner's stand-in for a full device is exactly this.
@@ -21,7 +15,7 @@ bool with_stderr_closed(kit_test::run_request *, std::string *why) {
 }
 
 bool python_available(std::string *why) {
-  *why = no_linux_programs;
+  *why = kit_test::no_host_programs;
   return false;
 }
 

@@ -3,38 +3,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <unistd.h>
 
 #include "dump.h"
 #include "run_program.h"
+#include "whole_file.h"
 
-bool scratch_begin(scratch_file *s) {
-  s->dir = kit_test::make_temp_dir();
-  s->file = fopen((s->dir + "/scratch").c_str(), "w+b");
-  return s->file != nullptr;
+FILE *scratch_stream() {
+  int fd = kit_test::scratch_file();
+  FILE *f = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+  if (!f && fd >= 0)
+    close(fd);
+  return f;
 }
 
-std::string scratch_end(scratch_file *s) {
+std::string scratch_contents(FILE *stream) {
   std::string out;
-  if (s->file) {
-    fflush(s->file);
-    out.resize(static_cast<size_t>(ftell(s->file)));
-    rewind(s->file);
-    if (fread(out.data(), 1, out.size(), s->file) != out.size())
-      out = "<scratch file unread>";
-    fclose(s->file);
-    s->file = nullptr;
-  }
-  kit_test::remove_tree(s->dir);
+  fflush(stream);
+  rewind(stream);
+  if (!kit_test::append_stream(stream, &out))
+    out += "<scratch file unread>";
+  fclose(stream);
   return out;
 }
 
 std::string dump_text(const char *title, const std::string &bytes, bool nohex) {
-  scratch_file s;
-  if (!scratch_begin(&s))
+  // A scratch file rather than a memory stream, which not every C library
+  // has.
+  FILE *f = scratch_stream();
+  if (!f)
     return "<no scratch file>";
-  dump(title, s.file, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+  dump(title, f, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
        nohex ? 1 : 0);
-  return scratch_end(&s);
+  return scratch_contents(f);
 }
 
 bool split_trace(const std::string &trace, std::vector<trace_piece> *pieces) {

@@ -17,16 +17,11 @@ struct trace_piece {
 // neither.
 bool split_trace(const std::string &trace, std::vector<trace_piece> *pieces);
 
-// A file to write into and read back, in a fresh folder of the test's
-// temporary directory (not tmpfile, whose names clash between processes
-// under some C runtimes); scratch_end closes it, removes both and returns
-// what the file holds.
-struct scratch_file {
-  std::string dir;
-  FILE *file = nullptr;
-};
-bool scratch_begin(scratch_file *s);
-std::string scratch_end(scratch_file *s);
+// A stream on a scratch file of kit_test::scratch_file's, or null.
+FILE *scratch_stream();
+
+// Everything the scratch stream holds; closes it.
+std::string scratch_contents(FILE *stream);
 
 // The dump of bytes, as the program's own dump writes it to a stream.
 std::string dump_text(const char *title, const std::string &bytes, bool nohex = true);

@@ -13,16 +13,16 @@ namespace {
 // Runs f with standard error going to a scratch file; returns the bytes.
 template <typename F> std::string capture_stderr(F f) {
   fflush(stderr);
-  scratch_file scratch;
-  if (!scratch_begin(&scratch))
+  FILE *scratch = scratch_stream();
+  if (!scratch)
     return "<no scratch file>";
   int saved = dup(2);
-  dup2(fileno(scratch.file), 2);
+  dup2(fileno(scratch), 2);
   f();
   fflush(stderr);
   dup2(saved, 2);
   close(saved);
-  return scratch_end(&scratch);
+  return scratch_contents(scratch);
 }
 
 struct data text_only = {1};

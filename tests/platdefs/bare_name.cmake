@@ -9,17 +9,8 @@ get_filename_component(name ${COMPILER} NAME)
 file(REMOVE ${WORK_DIR}/CMakeCache.txt)
 set(configure ${CMAKE_COMMAND} -G Ninja -S ${SOURCE_DIR} -B ${WORK_DIR} -DCMAKE_BUILD_TYPE=Release
               -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DPLATDEFS_TARGET_C_COMPILER=${name})
-execute_process(COMMAND ${configure} -DPLATDEFS_TARGET_C_FLAGS=
-                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "configuring with PLATDEFS_TARGET_C_COMPILER=${name} failed:\n${log}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR} --target platdefs
-                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "building platdefs failed:\n${log}")
-endif()
-platdefs_write_header(${WORK_DIR}/by_name.h ${WORK_DIR}/bin/platdefs)
+platdefs_configured_header(${WORK_DIR}/by_name.h ${WORK_DIR} "PLATDEFS_TARGET_C_COMPILER=${name}"
+                           ${configure} -DPLATDEFS_TARGET_C_FLAGS=)
 platdefs_write_header(${WORK_DIR}/by_path.h ${NATIVE})
 platdefs_compare_headers(${WORK_DIR}/by_name.h "from ${name}" ${WORK_DIR}/by_path.h "from ${COMPILER}")
 

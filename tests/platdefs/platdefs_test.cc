@@ -58,24 +58,20 @@ long defined_value(const std::string &header, const std::string &name) {
   return std::strtol(header.c_str() + at + key.size(), nullptr, 10);
 }
 
-// Compiles the probe against a header with a C compiler, by default the one
-// of this build with its flags (so the 32-bit build checks 32-bit sizes).
-// Returns the diagnostics and sets ok.
-std::string compile_probe(const std::string &header, bool expect_deprecated, bool &ok,
-                          const std::string &compiler = KIT_C_COMPILER,
-                          const std::string &compiler_flags = KIT_C_FLAGS) {
+// Compiles a probe against a header with a C compiler and its flags, then
+// the given arguments. Returns the diagnostics and sets ok.
+std::string compile_c(const std::string &header, const std::string &probe,
+                      const std::vector<std::string> &args, bool &ok, const std::string &compiler,
+                      const std::string &compiler_flags) {
   std::string dir = kit_test::make_temp_dir();
   write_file(dir + "/vxrconfig.h", header);
   std::vector<std::string> argv = {compiler};
   std::istringstream flags(compiler_flags);
   for (std::string flag; flags >> flag;)
     argv.push_back(flag);
-  for (const char *arg :
-       {"-std=c11", "-pedantic-errors", "-Wall", "-Wextra", "-Werror", "-fsyntax-only"})
-    argv.push_back(arg);
-  argv.push_back(std::string("-DEXPECT_DEPRECATED=") + (expect_deprecated ? "1" : "0"));
+  argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back("-I" + dir);
-  argv.push_back(PLATDEFS_PROBE);
+  argv.push_back(probe);
   const char *path = std::getenv("PATH");
   auto r = run_program({.program = compiler,
                         .argv = argv,
@@ -85,7 +81,26 @@ std::string compile_probe(const std::string &header, bool expect_deprecated, boo
   return r.err;
 }
 
+// Compiles probe.c against a header in C11, by default with the C compiler of
+// this build and its flags (so the 32-bit build checks 32-bit sizes).
+std::string compile_probe(const std::string &header, bool expect_deprecated, bool &ok,
+                          const std::string &compiler = KIT_C_COMPILER,
+                          const std::string &compiler_flags = KIT_C_FLAGS) {
+  return compile_c(header, PLATDEFS_PROBE,
+                   {"-std=c11", "-pedantic-errors", "-Wall", "-Wextra", "-Werror", "-fsyntax-only",
+                    std::string("-DEXPECT_DEPRECATED=") + (expect_deprecated ? "1" : "0")},
+                   ok, compiler, compiler_flags);
+}
+
 const std::string golden = read_file(PLATDEFS_GOLDEN);
+
+// Where the probe cannot be compiled from here, the tests that do skip.
+#define SKIP_WITHOUT_COMPILER()                                                                    \
+  do {                                                                                             \
+    if (!kit_test::host_programs_supported())                                                      \
+      GTEST_SKIP() << kit_test::no_host_programs                                                   \
+                   << "; the tests *_header_holds_for_this_compiler compile the probe";            \
+  } while (0)
 
 } // namespace
 
@@ -111,12 +126,14 @@ TEST(PlatdefsHost, KeepsTheFixedTextAndLeavesOutTheWin32Block) {
   ASSERT_EQ(r.status, 0);
   auto host = split_lines(r.out);
   auto win32 = split_lines(golden);
-  // Lines 118 to 123 (the import block and its empty line) are Win32's alone.
-  win32.erase(win32.begin() + 117, win32.begin() + 123);
-  ASSERT_EQ(host.size(), 127u);
+  // Lines 118 to 123 (the import block and its empty line) are Win32's
+  // alone: a Windows host keeps them.
+  size_t gap = PLATDEFS_HOST_IS_WIN32 ? 0 : 6;
+  win32.erase(win32.begin() + 117, win32.begin() + 117 + gap);
+  ASSERT_EQ(host.size(), 133u - gap);
   ASSERT_EQ(r.out.back(), '\n');
   for (size_t i = 0; i < host.size(); ++i) {
-    int table_line = int(i) + 1 + (i >= 117 ? 6 : 0);
+    int table_line = int(i) + 1 + (i >= 117 ? int(gap) : 0);
     if (formatted_lines.count(table_line)) {
       // Same text up to the value.
       size_t cut = win32[i].find_last_of(' ', win32[i].find("/*") - 2);
@@ -140,6 +157,7 @@ void PrintTo(const host_variant &variant, std::ostream *out) {
 class PlatdefsHostHeader : public testing::TestWithParam<host_variant> {};
 
 TEST_P(PlatdefsHostHeader, CompilesAsCAndItsClaimsHold) {
+  SKIP_WITHOUT_COMPILER();
   auto r = run(GetParam().program);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(defined_value(r.out, "VXR_ENABLE_DEPRECATED"), GetParam().deprecated ? 1 : 0);
@@ -204,6 +222,7 @@ TEST(Platdefs, TheBuiltProgramWritesAHeaderForItsTarget) {
   EXPECT_EQ(r.err, "");
   if (std::string(PLATDEFS_MAIN_TARGET) != "host")
     GTEST_SKIP() << "platdefs is configured for " << PLATDEFS_MAIN_TARGET;
+  SKIP_WITHOUT_COMPILER();
   bool ok = false;
   std::string diagnostics =
       compile_probe(r.out, defined_value(r.out, "VXR_ENABLE_DEPRECATED") == 1, ok);
@@ -245,13 +264,14 @@ TEST(Platdefs, RunsGiveIdenticalBytesWhateverTheEnvironment) {
 TEST(Platdefs, WriteErrorsEndWithAMessageAndStatusOne) {
   struct {
     stdout_mode mode;
-    int error;
-  } cases[] = {{stdout_mode::dev_full, ENOSPC}, {stdout_mode::closed, EBADF}};
+    std::string error;
+  } cases[] = {{stdout_mode::dev_full, kit_test::full_output_error()},
+               {stdout_mode::closed, std::strerror(EBADF)}};
   for (const char *program : {PLATDEFS_WIN32_PROGRAM, PLATDEFS_HOST_PLAIN_PROGRAM}) {
     for (auto &c : cases) {
       auto r = run_program({.program = program, .argv = {"gen/platdefs", "x"}, .out = c.mode});
-      EXPECT_EQ(r.status, 1) << std::strerror(c.error);
-      EXPECT_EQ(r.err, std::string("gen/platdefs: write error: ") + std::strerror(c.error) + "\n");
+      EXPECT_EQ(r.status, 1) << c.error;
+      EXPECT_EQ(r.err, "gen/platdefs: write error: " + c.error + "\n");
     }
   }
 }
@@ -275,6 +295,7 @@ class PlatdefsTargetHeader : public testing::TestWithParam<platdefs_target_varia
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlatdefsTargetHeader);
 
 TEST_P(PlatdefsTargetHeader, CompilesWithTheTargetCompilerAndItsClaimsHold) {
+  SKIP_WITHOUT_COMPILER();
   auto r = run(GetParam().program);
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.err, "");
@@ -339,4 +360,36 @@ TEST(PlatdefsTarget, TheWin32CompilerAgreesWithTheFixedTable) {
   auto lines = size_and_type_lines(r.out);
   EXPECT_EQ(lines.size(), 31u);
   EXPECT_EQ(lines, size_and_type_lines(golden));
+}
+
+// The C compiler of this build as a target compiler, with its flags and a
+// long one more: the probes and the host's checks give the same header.
+TEST(PlatdefsTarget, ThisBuildsCompilerGivesTheHostHeader) {
+  auto host = run(PLATDEFS_HOST_DEPRECATED_PROGRAM);
+  auto probed = run(PLATDEFS_THIS_COMPILER_PROGRAM);
+  ASSERT_EQ(host.status, 0);
+  ASSERT_EQ(probed.status, 0);
+  EXPECT_EQ(probed.out, host.out);
+}
+
+// A target compiler in strict C89 (this build's, with -std=c89
+// -pedantic-errors): long long is missing, so its sizes are 0, and the
+// inline keyword is the one that compiler takes.
+TEST(PlatdefsTarget, AStrictC89CompilerHasNoLongLong) {
+#ifndef PLATDEFS_STRICT_C89_PROGRAM
+  GTEST_SKIP() << "the C compiler of this build takes no -std=c89 -pedantic-errors";
+#else
+  auto r = run(PLATDEFS_STRICT_C89_PROGRAM);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_LONG_LONG"), 0);
+  EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_UNSIGNED_LONG_LONG"), 0);
+  EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_LONG"), long(sizeof(long)));
+  EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_INTPTR_T"), long(sizeof(intptr_t)));
+  bool ok = false;
+  std::string diagnostics =
+      compile_c(r.out, PLATDEFS_PROBE_C89,
+                {"-std=c89", "-pedantic-errors", "-Wall", "-Wextra", "-Werror", "-fsyntax-only"},
+                ok, KIT_C_COMPILER, KIT_C_FLAGS);
+  EXPECT_TRUE(ok) << diagnostics;
+#endif
 }

@@ -2,8 +2,6 @@
 // input, the fatal errors, and failures to write standard output.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include "input.h"
 #include "srcsplit_run.h"
 
@@ -122,15 +120,14 @@ TEST(InputRuntime, BufferThatCannotGrowIsFatal) {
 #else
   if (kit_test::emulated())
     GTEST_SKIP() << kit_test::address_limit_binds_emulator;
+  if (!kit_test::in_child_supported())
+    GTEST_SKIP() << kit_test::no_in_child;
   // Output before the long comment stays written.
   std::string input = "a\n/*" + std::string(48 << 20, 'x');
   auto r = kit_test::run_program({.program = kit_test::program_path("srcsplit"),
                                   .argv = {"srcsplit"},
                                   .input = input,
-                                  .in_child = [] {
-                                    struct rlimit limit = {24 << 20, 24 << 20};
-                                    setrlimit(RLIMIT_AS, &limit);
-                                  }});
+                                  .in_child = [] { kit_test::limit_address_space(24 << 20); }});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "fatal error - scanner input buffer overflow\n");
   EXPECT_EQ(r.out, rec("id", "a") + "eol\n");
@@ -144,7 +141,8 @@ TEST(OutputErrors, FullDiskIsAWriteError) {
                                     .input = input,
                                     .out = kit_test::stdout_mode::dev_full});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "./srcsplit: write error: No space left on device\n");
+    EXPECT_EQ(r.err,
+              std::string("./srcsplit: write error: ") + kit_test::full_output_error() + "\n");
   }
 }
 

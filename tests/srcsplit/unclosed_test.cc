@@ -2,17 +2,17 @@
 // of input or to a splice and backs up. The scanner remembers what such a
 // scan proved; its output must stay that of the plain reference scanner,
 // which matches every rule as one whole pattern. The scanner runs in this
-// process, on standard input taken from a memory file, so the many cases
+// process, on standard input taken from a scratch file, so the many cases
 // stay cheap under an emulator.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "filter.h"
 #include "input.h"
 #include "output.h"
 #include "repeated_text.h"
+#include "run_program.h"
 #include "scanner.h"
 #include "srcsplit_reference.h"
 
@@ -21,14 +21,15 @@ namespace {
 std::string contents(int fd) {
   off_t size = lseek(fd, 0, SEEK_END);
   std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  if (pread(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+  if (lseek(fd, 0, SEEK_SET) != 0 ||
+      read(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
     ADD_FAILURE() << "reading back the scanner's output failed";
   return text;
 }
 
 // Standard output and error of one scan of input.
 void scan(const std::string &input, bool filter, std::string &out, std::string &err) {
-  int in_fd = memfd_create("srcsplit-in", 0);
+  int in_fd = kit_test::scratch_file();
   ASSERT_GE(in_fd, 0);
   ASSERT_EQ(write(in_fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
   ASSERT_EQ(lseek(in_fd, 0, SEEK_SET), 0);
@@ -36,7 +37,7 @@ void scan(const std::string &input, bool filter, std::string &out, std::string &
   ASSERT_GE(saved_stdin, 0);
   ASSERT_EQ(dup2(in_fd, 0), 0);
   close(in_fd);
-  int out_fd = memfd_create("srcsplit-out", 0), err_fd = memfd_create("srcsplit-err", 0);
+  int out_fd = kit_test::scratch_file(), err_fd = kit_test::scratch_file();
   ASSERT_GE(out_fd, 0);
   ASSERT_GE(err_fd, 0);
 

@@ -1,14 +1,47 @@
 // A program of the build, for the runner's own tests: writes its arguments,
 // argv[0] included, one per line, to standard output, and exits with their
-// count. With "abort" as its only argument it aborts after that.
+// count. With one argument it does something else instead where that is a
+// mode of its own:
+//   abort  abort after writing the arguments
+//   copy   copy standard input to standard output, "err" to standard error,
+//          exit 3
+//   env    write "[<value of FOO>]"
+//   write  write "x", or "failed: <reason>" on standard error if that fails
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+
+#include "binary_streams.h"
 
 int main(int argc, char **argv) {
+  kit_binary_std_streams();
+  const char *mode = argc == 2 ? argv[1] : "";
+  if (strcmp(mode, "copy") == 0) {
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(0, buf, sizeof buf)) > 0)
+      if (write(1, buf, size_t(n)) != n)
+        return 1;
+    fputs("err\n", stderr);
+    return 3;
+  }
+  if (strcmp(mode, "env") == 0) {
+    const char *foo = getenv("FOO");
+    printf("[%s]\n", foo ? foo : "");
+    return 0;
+  }
+  if (strcmp(mode, "write") == 0) {
+    if (write(1, "x\n", 2) != 2) {
+      fprintf(stderr, "failed: %s\n", strerror(errno));
+      return 1;
+    }
+    return 0;
+  }
   for (int i = 0; i < argc; ++i)
     printf("%s\n", argv[i]);
-  if (argc == 2 && strcmp(argv[1], "abort") == 0) {
+  if (strcmp(mode, "abort") == 0) {
     fflush(stdout);
     fputs("aborting\n", stderr);
     abort();

@@ -1,9 +1,9 @@
 // Stands in for malloc, calloc, realloc and free, to refuse an allocation
-// on purpose or count the blocks held. Include it in exactly one file of a
-// test executable: the definitions replace the C library's for the whole
-// process, the libraries it loads included. The sanitizers' allocators need
-// the real ones, so under them nothing is replaced (KIT_MALLOC_STAND_IN 0)
-// and the tests that rely on it skip.
+// on purpose, answer zero-byte requests with null, or count the blocks held. Include it in exactly
+// one file of a test executable: the definitions replace the C library's for the whole process, the
+// libraries it loads included. The sanitizers' allocators need the real ones, so under them nothing
+// is replaced (KIT_MALLOC_STAND_IN 0) and the tests that rely on it skip, as they do on Windows,
+// saying why (KIT_NO_MALLOC_STAND_IN).
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,15 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KIT_MALLOC_STAND_IN 0
+#define KIT_NO_MALLOC_STAND_IN "malloc cannot be replaced under the sanitizers"
+#elif defined(_WIN32)
+// Each DLL's allocations go to the system C runtime it imports, whatever the
+// program defines.
+#define KIT_MALLOC_STAND_IN 0
+#define KIT_NO_MALLOC_STAND_IN "on Windows a program cannot stand in for the malloc its DLLs import"
 #else
 #define KIT_MALLOC_STAND_IN 1
+#define KIT_NO_MALLOC_STAND_IN ""
 #endif
 
 namespace kit_test {
@@ -23,6 +30,9 @@ struct malloc_watch {
   bool refused;          // an allocation was refused since arming
   bool tracking;         // count the blocks taken and given back
   long live_blocks;
+  // Zero-byte requests answer null, as a C library may: malloc(0), calloc
+  // with a zero count or size, and realloc(block, 0), which frees block.
+  bool zero_is_null;
 };
 
 inline malloc_watch watch;
@@ -66,7 +76,7 @@ inline void note_taken(const void *block) {
 } // namespace kit_test
 
 extern "C" void *malloc(size_t size) {
-  if (kit_test::refuse())
+  if (kit_test::refuse() || (size == 0 && kit_test::watch.zero_is_null))
     return nullptr;
   void *block = __libc_malloc(size);
   kit_test::note_taken(block);
@@ -74,7 +84,7 @@ extern "C" void *malloc(size_t size) {
 }
 
 extern "C" void *calloc(size_t count, size_t size) {
-  if (kit_test::refuse())
+  if (kit_test::refuse() || ((count == 0 || size == 0) && kit_test::watch.zero_is_null))
     return nullptr;
   void *block = __libc_calloc(count, size);
   kit_test::note_taken(block);
@@ -84,6 +94,10 @@ extern "C" void *calloc(size_t count, size_t size) {
 extern "C" void *realloc(void *block, size_t size) {
   if (kit_test::refuse())
     return nullptr;
+  if (size == 0 && kit_test::watch.zero_is_null) {
+    free(block);
+    return nullptr;
+  }
   void *moved = __libc_realloc(block, size);
   if (block == nullptr)
     kit_test::note_taken(moved);

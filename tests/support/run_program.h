@@ -14,7 +14,7 @@ enum class stdout_mode {
   pipe,     // captured into run_result::out
   closed,   // descriptor 1 closed before exec
   dev_full, // every write fails: /dev/full (ENOSPC) on POSIX; on Windows,
-            // which has no full device, a pipe whose reader is gone (EPIPE)
+            // which has no full device, a pipe whose reader is gone (EINVAL)
 };
 
 struct run_request {
@@ -61,6 +61,33 @@ bool emulated();
 // The path of the running test binary, and its whole environment.
 std::string own_path();
 std::vector<std::string> own_environment();
+
+// Whether run_request::in_child can run (false on Windows, which starts a
+// program without a fork), and why a test that needs it skips there.
+bool in_child_supported();
+constexpr const char *no_in_child =
+    "Windows starts a program without a fork: nothing runs in the child before it starts, and "
+    "it has no RLIMIT_* limits to set there";
+
+// Whether a test can start the build machine's own programs (the shell, a
+// C compiler): not from inside wine, which starts only Windows programs
+// (run_program fails the test that tries). Why the test skips there.
+bool host_programs_supported();
+constexpr const char *no_host_programs =
+    "a test under wine starts Windows programs only, not the build machine's";
+
+// For in_child: limits the address space of the process to bytes
+// (RLIMIT_AS). Never called on Windows.
+void limit_address_space(unsigned long bytes);
+
+// The system's text for the error that writes to stdout_mode::dev_full fail
+// with (strerror of ENOSPC on POSIX, of EINVAL on Windows).
+const char *full_output_error();
+
+// A new read-write descriptor on an empty file of its own, which goes away
+// when the descriptor is closed (a memory file where the system has one).
+// -1 when none can be made.
+int scratch_file();
 
 // Why a test of a program under a small RLIMIT_AS skips when emulated.
 constexpr const char *address_limit_binds_emulator =

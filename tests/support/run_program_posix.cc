@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +86,27 @@ std::vector<std::string> own_environment() {
   for (char **e = environ; *e; ++e)
     env.push_back(*e);
   return env;
+}
+
+bool host_programs_supported() {
+  return true;
+}
+
+bool in_child_supported() {
+  return true;
+}
+
+void limit_address_space(unsigned long bytes) {
+  struct rlimit limit = {bytes, bytes};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+const char *full_output_error() {
+  return strerror(ENOSPC);
+}
+
+int scratch_file() {
+  return memfd_create("kit-test-scratch", 0);
 }
 
 bool emulated() {

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <io.h>
+#include <sys/stat.h>
 #include <thread>
 #include <windows.h>
 
@@ -107,6 +112,18 @@ void drain(HANDLE h, std::string &sink) {
     sink.append(buf, n);
 }
 
+// Whether path is a Windows program (an MZ header). wine would start a
+// program of the build machine too, but without its streams or status.
+bool windows_program(const std::string &path) {
+  char magic[2] = {};
+  FILE *f = _wfopen(widen(path).c_str(), L"rb");
+  if (!f)
+    return false;
+  size_t n = fread(magic, 1, 2, f);
+  fclose(f);
+  return n == 2 && magic[0] == 'M' && magic[1] == 'Z';
+}
+
 // A run the child never got to: what the POSIX runner's child reports.
 run_result not_started(const char *what) {
   run_result r;
@@ -116,6 +133,31 @@ run_result not_started(const char *what) {
 }
 
 } // namespace
+
+bool host_programs_supported() {
+  return false;
+}
+
+bool in_child_supported() {
+  return false;
+}
+
+void limit_address_space(unsigned long) {}
+
+const char *full_output_error() {
+  // The C runtime has no number of its own for a pipe without a reader
+  // (ERROR_NO_DATA) and reports EINVAL.
+  return strerror(EINVAL);
+}
+
+int scratch_file() {
+  wchar_t dir[MAX_PATH + 1], path[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(dir, L"kit", 0, path))
+    return -1;
+  // Removed by the C runtime when the descriptor is closed.
+  return _wopen(path, _O_RDWR | _O_BINARY | _O_TRUNC | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
+}
 
 bool emulated() {
   return false;
@@ -147,6 +189,11 @@ exec_line command_for(const std::string &program, const std::vector<std::string>
 run_result run_program(const run_request &request) {
   if (request.in_child) {
     ADD_FAILURE() << "run_program: in_child has no meaning on Windows; the test must skip there";
+    return {};
+  }
+  if (!windows_program(request.program)) {
+    ADD_FAILURE() << "run_program: " << request.program << " is no Windows program; "
+                  << no_host_programs;
     return {};
   }
   exec_line line = command_for(request.program, request.argv);
@@ -204,7 +251,8 @@ run_result run_program(const run_request &request) {
     close_handle(out.read);
     close_handle(err.read);
     char what[64];
-    snprintf(what, sizeof what, "CreateProcess (error %lu)", static_cast<unsigned long>(start_error));
+    snprintf(what, sizeof what, "CreateProcess (error %lu)",
+             static_cast<unsigned long>(start_error));
     return not_started(what);
   }
   CloseHandle(pi.hThread);

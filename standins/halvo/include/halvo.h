@@ -24,7 +24,13 @@
 extern "C" {
 #endif
 
-#if defined(__GNUC__)
+/* On Windows, the module that defines these functions (the interpreter's
+ * DLL, or a program that builds the interpreter in) exports them when it is
+ * compiled with HALVO_EXPORTING defined: argbridge looks hl_eval_str up
+ * among the exports of the loaded modules. */
+#if defined(_WIN32) && defined(HALVO_EXPORTING)
+#define HALVO_API __declspec(dllexport)
+#elif defined(__GNUC__)
 #define HALVO_API __attribute__((visibility("default")))
 #else
 #define HALVO_API

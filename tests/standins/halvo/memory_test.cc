@@ -49,7 +49,7 @@ std::vector<std::string> texts_that_allocate() {
 
 TEST(Memory, EveryAllocationCanFailWithoutHarm) {
   if (!KIT_MALLOC_STAND_IN)
-    GTEST_SKIP() << "malloc cannot be replaced under the sanitizers";
+    GTEST_SKIP() << KIT_NO_MALLOC_STAND_IN;
   const char *sentinel = "(define sentinel '(\"still\" here))";
   for (const std::string &text : texts_that_allocate()) {
     const std::string expected = written(hl_eval_str(text.c_str()));
@@ -82,7 +82,7 @@ TEST(Memory, EveryAllocationCanFailWithoutHarm) {
 
 TEST(Memory, LookupTakesNoMemory) {
   if (!KIT_MALLOC_STAND_IN)
-    GTEST_SKIP() << "malloc cannot be replaced under the sanitizers";
+    GTEST_SKIP() << KIT_NO_MALLOC_STAND_IN;
   ASSERT_FALSE(hl_is_error(hl_eval_str("(define looked-up 7)")));
   kit_test::refuse_after(0);
   hl_value found = hl_lookup("looked-up");
@@ -115,7 +115,7 @@ long live_after_round(int round) {
 
 TEST(Memory, FinishedTextsLeaveNothingBehind) {
   if (!KIT_MALLOC_STAND_IN)
-    GTEST_SKIP() << "malloc cannot be counted under the sanitizers";
+    GTEST_SKIP() << KIT_NO_MALLOC_STAND_IN;
   hl_reset();
   watch.live_blocks = 0;
   for (int round = 0; round < 50; round++)

@@ -16,6 +16,7 @@
 
 #include "loopback_server.h"
 #include "run_program.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -62,19 +63,6 @@ bool accepts_connections(int port) {
   bool ok = connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
   close(fd);
   return ok;
-}
-
-std::string read_all(const std::string &path) {
-  std::string s;
-  FILE *f = fopen(path.c_str(), "r");
-  if (!f)
-    return s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-    s.append(buf, n);
-  fclose(f);
-  return s;
 }
 
 // Waits until the server listens on its port or exits.
@@ -149,7 +137,8 @@ bool start_nginx(web_server *server, const std::string &root, const std::string 
     }
     server->pid = -1;
   }
-  *why = "nginx did not start: " + read_all(d + "/error.log") + read_all(d + "/stderr.log");
+  *why = "nginx did not start: " + kit_test::file_contents(d + "/error.log") +
+         kit_test::file_contents(d + "/stderr.log");
   stop_web_server(server);
   return false;
 }
@@ -197,7 +186,7 @@ bool start_python_tls(web_server *server, const std::string &root, const std::st
   // The port is printed once the socket listens.
   server->port = atoi(line.c_str());
   if (server->port <= 0) {
-    *why = "python3 did not start: " + read_all(server->dir + "/stderr.log");
+    *why = "python3 did not start: " + kit_test::file_contents(server->dir + "/stderr.log");
     stop_web_server(server);
     return false;
   }

@@ -2,11 +2,16 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 
 #include "diagnostics.h"
+#include "in_child.h"
+#include "malloc_stand_in.h"
+
+using kit_test::watch;
 
 namespace {
 
@@ -79,13 +84,34 @@ TEST(AllocDeathTest, GrowthBeyondHalfTheAddressSpaceEndsTheProcess) {
 }
 
 TEST(Alloc, ZeroByteRequestsReturnWithoutEnding) {
-  // The heap's own result, whatever it is, comes back.
-  free(malloc_or_die(0));
-  free(malloc_array_or_die(0, 8));
-  free(zalloc_or_die(0));
-  void *block = malloc_or_die(8);
-  free(realloc_or_die(block, 0));
-  SUCCEED();
+  if (!KIT_MALLOC_STAND_IN)
+    GTEST_SKIP() << "malloc cannot be replaced under the sanitizers";
+  // A heap that answers a zero-byte request with null: the null comes back
+  // and the process goes on, except from calloc_or_die, which asks for one
+  // byte instead. In a child, where an end of the process is seen.
+  support_test::child_result r = support_test::run_in_child([] {
+    start_like_the_program();
+    void *block = malloc_or_die(8);
+    void *array = malloc_or_die(8);
+    watch.zero_is_null = true;
+    const void *answers[] = {
+        malloc_or_die(0),
+        malloc_array_or_die(0, 8),
+        zalloc_or_die(0),
+        memdup_or_die("x", 0),
+        realloc_or_die(block, 0),          // frees block
+        realloc_array_or_die(array, 0, 8), // frees array
+    };
+    void *one_byte = calloc_or_die(0, 8);
+    watch.zero_is_null = false;
+    for (const void *answer : answers)
+      fputs(answer == nullptr ? "null\n" : "block\n", stdout);
+    fputs(one_byte == nullptr ? "null\n" : "block\n", stdout);
+    free(one_byte);
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "null\nnull\nnull\nnull\nnull\nnull\nblock\n");
 }
 
 TEST(Alloc, CallocNonzero) {

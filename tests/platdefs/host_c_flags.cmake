@@ -1,0 +1,54 @@
+# cmake -DSOURCE_DIR=... -DWORK_DIR=... -DC_COMPILER=... -DC_FLAGS=... -DCXX_COMPILER=...
+#       -DCXX_FLAGS=... -DPROBE=... -P host_c_flags.cmake
+# Configures the kit for the build host with C_COMPILER in strict C89 as the
+# user's C flags, and checks that the header of its platdefs holds for that
+# compiler and those flags (PROBE compiles against it). Then, in the same
+# build folder, that the header follows the flags back, and that a target
+# with other option defaults stops the configure.
+include(${CMAKE_CURRENT_LIST_DIR}/same_header.cmake)
+set(strict -std=c89 -pedantic-errors)
+list(JOIN strict " " strict_text)
+file(REMOVE ${WORK_DIR}/CMakeCache.txt)
+set(configure ${CMAKE_COMMAND} -G Ninja -S ${SOURCE_DIR} -B ${WORK_DIR} -DCMAKE_BUILD_TYPE=Release
+              -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DCMAKE_C_COMPILER=${C_COMPILER}
+              -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+
+# Strict C89: no inline keyword, no long long. The long_long typedef of
+# deprecated features is not C89, so they are off.
+set(c89_dir ${WORK_DIR}/strict_c89)
+file(MAKE_DIRECTORY ${c89_dir})
+platdefs_configured_header(${c89_dir}/vxrconfig.h ${WORK_DIR} "C flags ${strict_text}" ${configure}
+                           "-DCMAKE_C_FLAGS=${C_FLAGS} ${strict_text}"
+                           -DPLATDEFS_ENABLE_DEPRECATED=OFF)
+separate_arguments(flag_list UNIX_COMMAND "${C_FLAGS}")
+execute_process(COMMAND ${C_COMPILER} ${flag_list} ${strict} -Wall -Wextra -Werror -fsyntax-only
+                        -I${c89_dir} ${PROBE}
+                RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the header for ${C_COMPILER} ${C_FLAGS} ${strict_text} does not hold "
+                      "for it:\n${said}")
+endif()
+
+# The same folder with the flags of this build again: the checks are made
+# again, for these flags.
+platdefs_configured_header(${WORK_DIR}/plain.h ${WORK_DIR} "C flags '${C_FLAGS}'" ${configure}
+                           "-DCMAKE_C_FLAGS=${C_FLAGS}")
+file(READ ${WORK_DIR}/plain.h plain)
+if(NOT plain MATCHES "\n#define VXR_C_INLINE inline\n" OR
+   NOT plain MATCHES "\n#define VXR_SIZEOF_LONG_LONG 8\n")
+  message(FATAL_ERROR "with the C flags '${C_FLAGS}' the header keeps facts of strict C89:\n"
+                      "${plain}")
+endif()
+
+# Win32 defaults to other threads than a host with POSIX threads: a fresh
+# build folder.
+if(NOT plain MATCHES "\n#define VXR_USE_PTHREAD_THREADS 1 ")
+  return()
+endif()
+execute_process(COMMAND ${configure} "-DCMAKE_C_FLAGS=${C_FLAGS}" -DPLATDEFS_TARGET=win32
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+string(REGEX REPLACE "[ \n]+" " " log "${log}") # the message as one line, unwrapped
+if(status EQUAL 0 OR NOT log MATCHES "needs a fresh build folder")
+  message(FATAL_ERROR "changing PLATDEFS_TARGET to win32 in a host build folder did not stop "
+                      "for a fresh build folder:\n${log}")
+endif()
