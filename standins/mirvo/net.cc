@@ -20,14 +20,4 @@ void net_expiry_text(net_status expiry, const net_limits *limits, const char *do
     snprintf(error, error_size, "%s for %lld ms", doing, static_cast<long long>(limits->idle_ms));
 }
 
-net_status net_wait_failure(int rc, net_status expiry, const net_limits *limits, const char *doing,
-                            char *error, size_t error_size) {
-  if (rc < 0) {
-    net_last_error_text(error, error_size, "the wait failed");
-    return NET_FAILED;
-  }
-  net_expiry_text(expiry, limits, doing, error, error_size);
-  return expiry;
-}
-
 } // namespace mirvo

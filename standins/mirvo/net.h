@@ -44,12 +44,6 @@ int64_t net_step_end(const net_limits *limits, net_status *expiry);
 void net_expiry_text(net_status expiry, const net_limits *limits, const char *doing, char *error,
                      size_t error_size);
 
-// After a wait of net_wait's that ended with rc (0 or -1) for a step
-// whose end means expiry: NET_FAILED with the system's text (rc -1), or
-// expiry with net_expiry_text's.
-net_status net_wait_failure(int rc, net_status expiry, const net_limits *limits, const char *doing,
-                            char *error, size_t error_size);
-
 // Resolves host and port for a TCP stream, IPv4 and IPv6: a list for
 // net_free_addresses, or null with the resolver's text in error.
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size);

@@ -111,6 +111,33 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
   return fd;
 }
 
+namespace {
+
+// After a send or receive on fd that failed with errno: NET_OK to try it
+// again (it was interrupted, or fd became ready within limits), else why
+// not, with its text in error.
+net_status retry_after(int fd, int events, const net_limits *limits, const char *doing, char *error,
+                       size_t error_size) {
+  if (errno == EINTR)
+    return NET_OK;
+  if (errno != EAGAIN && errno != EWOULDBLOCK) {
+    snprintf(error, error_size, "%s", strerror(errno));
+    return NET_FAILED;
+  }
+  net_status expiry;
+  int rc = net_wait(fd, events, net_step_end(limits, &expiry));
+  if (rc > 0)
+    return NET_OK;
+  if (rc < 0) {
+    snprintf(error, error_size, "%s", strerror(errno));
+    return NET_FAILED;
+  }
+  net_expiry_text(expiry, limits, doing, error, error_size);
+  return expiry;
+}
+
+} // namespace
+
 long net_send_some(int fd, const char *data, size_t size) {
   return static_cast<long>(send(fd, data, size, MSG_NOSIGNAL));
 }
@@ -126,17 +153,12 @@ net_status net_send_all(int fd, const char *data, size_t size, const net_limits 
       size -= static_cast<size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      net_status expiry;
-      int rc = net_wait(fd, NET_WRITABLE, net_step_end(limits, &expiry));
-      if (rc > 0)
-        continue;
-      return net_wait_failure(rc, expiry, limits, "no progress sending", error, error_size);
-    }
-    snprintf(error, error_size, "%s", strerror(errno));
-    return NET_FAILED;
+    if (n == 0)
+      errno = EIO; // a send that takes nothing of a non-empty buffer
+    net_status status =
+        retry_after(fd, NET_WRITABLE, limits, "no progress sending", error, error_size);
+    if (status != NET_OK)
+      return status;
   }
   return NET_OK;
 }
@@ -152,17 +174,10 @@ net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits,
     }
     if (n == 0)
       return NET_CLOSED;
-    if (errno == EINTR)
-      continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      net_status expiry;
-      int rc = net_wait(fd, NET_READABLE, net_step_end(limits, &expiry));
-      if (rc > 0)
-        continue;
-      return net_wait_failure(rc, expiry, limits, "nothing received", error, error_size);
-    }
-    snprintf(error, error_size, "%s", strerror(errno));
-    return NET_FAILED;
+    net_status status =
+        retry_after(fd, NET_READABLE, limits, "nothing received", error, error_size);
+    if (status != NET_OK)
+      return status;
   }
 }
 

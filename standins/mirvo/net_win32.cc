@@ -171,6 +171,21 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
   return fd;
 }
 
+namespace {
+
+// After a wait that did not find fd ready: the status, with its text.
+net_status wait_failure(int rc, net_status expiry, const net_limits *limits, const char *doing,
+                        char *error, size_t error_size) {
+  if (rc < 0) {
+    error_text(WSAGetLastError(), error, error_size);
+    return NET_FAILED;
+  }
+  net_expiry_text(expiry, limits, doing, error, error_size);
+  return expiry;
+}
+
+} // namespace
+
 long net_send_some(int fd, const char *data, size_t size) {
   return send(as_socket(fd), data, piece(size), 0);
 }
@@ -192,7 +207,7 @@ net_status net_send_all(int fd, const char *data, size_t size, const net_limits 
       int rc = net_wait(fd, NET_WRITABLE, net_step_end(limits, &expiry));
       if (rc > 0)
         continue;
-      return net_wait_failure(rc, expiry, limits, "no progress sending", error, error_size);
+      return wait_failure(rc, expiry, limits, "no progress sending", error, error_size);
     }
     error_text(err, error, error_size);
     return NET_FAILED;
@@ -217,7 +232,7 @@ net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits,
       int rc = net_wait(fd, NET_READABLE, net_step_end(limits, &expiry));
       if (rc > 0)
         continue;
-      return net_wait_failure(rc, expiry, limits, "nothing received", error, error_size);
+      return wait_failure(rc, expiry, limits, "nothing received", error, error_size);
     }
     error_text(err, error, error_size);
     return NET_FAILED;

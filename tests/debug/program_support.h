@@ -13,13 +13,16 @@ kit_test::run_result run_debug(const std::string &url,
                                kit_test::stdout_mode out = kit_test::stdout_mode::pipe,
                                std::vector<std::string> env = {});
 
-// Gives the program a standard output that is a pipe whose reader has
-// gone, as in "debug | head -c 0".
-void stdout_to_a_gone_reader(kit_test::run_request *request);
+// Ways a standard stream of the program can be broken.
+enum broken_stream {
+  STREAM_FULL,        // every write fails for want of room
+  STREAM_CLOSED,      // not open at all
+  STREAM_READER_GONE, // a pipe nobody reads, as in "debug | head -c 0" once head is done
+};
 
-// Closes the program's standard error; false, with the reason in why,
-// where a program cannot be started so.
-bool with_stderr_closed(kit_test::run_request *request, std::string *why);
+// Starts the program with its standard output (fd 1) or error (fd 2)
+// broken as kind; false, with the reason in why, where that cannot be done.
+bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *why);
 
 // Python's own HTTP server on a free loopback port.
 struct python_server {

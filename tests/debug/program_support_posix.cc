@@ -7,20 +7,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-void stdout_to_a_gone_reader(kit_test::run_request *request) {
-  // SIGPIPE as a shell leaves it, and a pipe nobody reads.
-  request->in_child = [] {
-    int p[2];
-    if (pipe(p) == 0) {
-      dup2(p[1], 1);
-      close(p[0]);
-      close(p[1]);
+bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *) {
+  // SIGPIPE as a shell leaves it.
+  request->in_child = [fd, kind] {
+    if (kind == STREAM_CLOSED) {
+      close(fd);
+      return;
     }
+    int p[2] = {-1, -1};
+    if (kind == STREAM_FULL)
+      p[1] = open("/dev/full", O_WRONLY);
+    else if (pipe(p) != 0)
+      return;
+    dup2(p[1], fd);
+    close(p[1]);
+    if (p[0] >= 0)
+      close(p[0]);
   };
-}
-
-bool with_stderr_closed(kit_test::run_request *request, std::string *) {
-  request->in_child = [] { close(2); };
   return true;
 }
 

@@ -292,7 +292,8 @@ TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {
     std::string program = kit_test::program_path("debug_at_url");
     kit_test::run_request request = {
         .program = program, .argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"}};
-    stdout_to_a_gone_reader(&request);
+    std::string why;
+    ASSERT_TRUE(break_stream(&request, 1, STREAM_READER_GONE, &why)) << why;
     kit_test::run_result r = kit_test::run_program(request);
     server_join(&server);
     EXPECT_EQ(r.signal, 0) << size;
@@ -302,6 +303,39 @@ TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {
     EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last) << size;
     // What was received before the write failed is in the trace.
     EXPECT_NE(r.err.find("<= Recv data, "), std::string::npos) << size;
+  }
+}
+
+TEST(Program, TraceThatCannotBeWrittenFailsTheRun) {
+  // Standard error on a full device, closed, or a pipe whose reader has
+  // gone (as in "debug 2>&1 >/dev/null | head -c10" once head is done): the
+  // transfer still runs to its end, its body reaches standard output, and
+  // the run fails without dying of SIGPIPE.
+  const struct {
+    const char *name;
+    broken_stream kind;
+  } cases[] = {
+      {"full", STREAM_FULL},
+      {"closed", STREAM_CLOSED},
+      {"reader gone", STREAM_READER_GONE},
+  };
+  for (const auto &c : cases) {
+    std::string program = kit_test::program_path("debug_at_url");
+    kit_test::run_request request = {.program = program};
+    std::string why;
+    if (!break_stream(&request, 2, c.kind, &why))
+      GTEST_SKIP() << why;
+    loopback_server server;
+    ASSERT_TRUE(server_listen(&server));
+    server_start(&server,
+                 server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
+    request.argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"};
+    kit_test::run_result r = kit_test::run_program(request);
+    server_join(&server);
+    EXPECT_EQ(r.signal, 0) << c.name;
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, "hi") << c.name;
+    EXPECT_EQ(server.request.rfind("GET / HTTP/1.1\r\n", 0), 0u) << c.name;
   }
 }
 
@@ -318,7 +352,7 @@ TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
                                      .out = close_stderr ? kit_test::stdout_mode::pipe
                                                          : kit_test::stdout_mode::closed};
     std::string why;
-    if (close_stderr && !with_stderr_closed(&request, &why))
+    if (close_stderr && !break_stream(&request, 2, STREAM_CLOSED, &why))
       GTEST_SKIP() << why;
     loopback_server server;
     ASSERT_TRUE(server_listen(&server));
@@ -329,7 +363,8 @@ TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
     EXPECT_EQ(server.request.rfind("GET / HTTP/1.1\r\n", 0), 0u) << name;
     EXPECT_EQ(server.after_request.size(), 0u) << name;
     if (close_stderr) {
-      EXPECT_EQ(r.status, 0);
+      // The trace is lost, so the run fails; the body is whole all the same.
+      EXPECT_EQ(r.status, 1);
       EXPECT_TRUE(r.out == body) << "stdout " << r.out.size() << " bytes";
     } else {
       EXPECT_EQ(r.status, 1);

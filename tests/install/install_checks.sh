@@ -119,13 +119,16 @@ consumer_builds() {
 # own_names_only NM LIBRARY PATTERN: every name LIBRARY defines for others
 # (the dynamic symbols of a shared library, the global ones of a static
 # one) matches the extended regular expression PATTERN, so that a host's
-# own names never meet the library's inner ones.
+# own names never meet the library's inner ones. The compiler's own helpers
+# (the 32-bit x86 position-independent code's thunks, one hidden copy per
+# object) are not the library's.
 own_names_only() {
   case $2 in
     *.a) _symbols=$("$1" -g --defined-only "$2") || fail "$1 failed on $2" ;;
     *) _symbols=$("$1" -D --defined-only "$2") || fail "$1 failed on $2" ;;
   esac
-  _foreign=$(printf '%s\n' "$_symbols" | awk 'NF == 3 { print $3 }' | grep -Ev "$3" | head -n 5)
+  _foreign=$(printf '%s\n' "$_symbols" | awk 'NF == 3 { print $3 }' |
+    grep -Ev -e "$3" -e '^__x86\.get_pc_thunk\.' | sort -u | head -n 5)
   [ -z "$_foreign" ] || fail "$2 defines names that are not its own: $_foreign"
 }
 
@@ -137,6 +140,8 @@ libraries_own_names() {
   shift
   for _lib in $(find "$@" -type f \( -name 'lib*.a' -o -name 'lib*.so*' \) | sort); do
     case ${_lib##*/} in
+      # A Windows import library holds the linker's own names beside the DLL's.
+      *.dll.a) ;;
       libmirvo.a) own_names_only "$_nm" "$_lib" '^(mirvo_|_ZN5mirvo)' ;;
       libhalvo.so*) own_names_only "$_nm" "$_lib" '^hl_' ;;
       libargbridge.so*) own_names_only "$_nm" "$_lib" '^export_options_to_halvo$' ;;

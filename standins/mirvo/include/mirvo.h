@@ -66,7 +66,8 @@ typedef enum {
 } mirvo_option;
 /* The timeouts are milliseconds, counted on a monotonic clock whatever
    signals the host gets; a value below 1 is taken as 1, one above a day as
-   a day. */
+   a day. Resolving the host's name comes before them all and is bounded
+   only by the system's resolver. */
 
 /* Called, when verbose, with every block of the transfer in the order it
    happens; data is valid only during the call; the return value is not

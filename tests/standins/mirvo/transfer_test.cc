@@ -45,12 +45,13 @@ transfer_result transfer(const std::string &url, long idle_ms = 5000, bool verbo
 }
 
 transfer_result serve_and_transfer(const server_script &script, const std::string &path = "/",
-                                   long idle_ms = 5000, bool ipv6 = false) {
+                                   long idle_ms = 5000, bool ipv6 = false, long head_ms = 0) {
   loopback_server server;
   EXPECT_TRUE(server_listen(&server, ipv6));
   server_start(&server, script);
   std::string host = ipv6 ? "[::1]" : "127.0.0.1";
-  transfer_result t = transfer(host + ":" + std::to_string(server.port) + path, idle_ms);
+  transfer_result t =
+      transfer(host + ":" + std::to_string(server.port) + path, idle_ms, true, 2000, head_ms);
   server_join(&server);
   t.request = server.request;
   t.client_closed_first = server.client_closed_first;
@@ -269,12 +270,7 @@ TEST(Transfer, HeadThatTricklesEndsAtTheHeadTimeout) {
   // the transfer ends at the head timeout with what came of the head traced.
   std::string head = "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(200, 's') + "\r\n\r\n";
   server_script script{.pieces = bytewise(head), .pause_ms = 10};
-  loopback_server server;
-  ASSERT_TRUE(server_listen(&server));
-  server_start(&server, script);
-  transfer_result t =
-      transfer("127.0.0.1:" + std::to_string(server.port) + "/", 300, true, 2000, 500);
-  server_join(&server);
+  transfer_result t = serve_and_transfer(script, "/", 300, false, 500);
   EXPECT_EQ(t.code, MIRVOE_TIMEOUT);
   EXPECT_EQ(last_info(t.rec), "Stopped: no complete response head within the head timeout of "
                               "500 ms\n");
@@ -290,12 +286,7 @@ TEST(Transfer, SlowBodyIsLawful) {
   std::string body(60, 'b');
   server_script script{.pieces = bytewise(body), .pause_ms = 10};
   script.pieces.insert(script.pieces.begin(), "HTTP/1.1 200 OK\r\nContent-Length: 60\r\n\r\n");
-  loopback_server server;
-  ASSERT_TRUE(server_listen(&server));
-  server_start(&server, script);
-  transfer_result t =
-      transfer("127.0.0.1:" + std::to_string(server.port) + "/", 300, true, 2000, 200);
-  server_join(&server);
+  transfer_result t = serve_and_transfer(script, "/", 300, false, 200);
   EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
   EXPECT_EQ(t.rec.body, body);
 }
