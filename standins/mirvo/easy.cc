@@ -105,8 +105,13 @@ MIRVOcode read_response(MIRVO *h, connection *c, http_parser *p, char *buffer, i
   char error[160];
   for (;;) {
     size_t n = 0;
+    // A peer quick enough to be read without a wait meets the head's end
+    // here.
     const net_limits limits = {h->idle_timeout_ms, p->body_started ? NET_NO_END : head_by};
-    net_status status = conn_recv(c, buffer, RECV_BUFFER_SIZE, &limits, &n, error, sizeof error);
+    net_status status =
+        net_now_ms() >= limits.until_ms
+            ? NET_LATE
+            : conn_recv(c, buffer, RECV_BUFFER_SIZE, &limits, &n, error, sizeof error);
     http_event event;
     if (status == NET_LATE) {
       report_unfinished_head(h, p);

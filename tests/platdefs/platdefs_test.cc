@@ -385,6 +385,7 @@ TEST(PlatdefsTarget, AStrictC89CompilerHasNoLongLong) {
   EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_UNSIGNED_LONG_LONG"), 0);
   EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_LONG"), long(sizeof(long)));
   EXPECT_EQ(defined_value(r.out, "VXR_SIZEOF_INTPTR_T"), long(sizeof(intptr_t)));
+  SKIP_WITHOUT_COMPILER();
   bool ok = false;
   std::string diagnostics =
       compile_c(r.out, PLATDEFS_PROBE_C89,

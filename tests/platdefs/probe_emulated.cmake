@@ -1,5 +1,6 @@
 # cmake -DEMULATOR=<words joined by |> -DPROGRAM=... -DCOMPILER=... -DFLAGS=...
-#       -DPROBE=... -DWORK_DIR=... -P probe_emulated.cmake
+#       -DPROBE=... [-DSTANDARD=<flags, default -std=c11>] -DWORK_DIR=...
+#       -P probe_emulated.cmake
 # The header a generator built for the target writes, run under the
 # emulator, compiled with the target's own C compiler against the probe: the
 # check platdefs_tests makes itself where a test can start the compiler
@@ -16,8 +17,12 @@ else()
   set(deprecated 0)
 endif()
 separate_arguments(flags UNIX_COMMAND "${FLAGS}")
+if(NOT DEFINED STANDARD)
+  set(STANDARD -std=c11)
+endif()
+separate_arguments(standard UNIX_COMMAND "${STANDARD}")
 execute_process(
-  COMMAND ${COMPILER} ${flags} -std=c11 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only
+  COMMAND ${COMPILER} ${flags} ${standard} -pedantic-errors -Wall -Wextra -Werror -fsyntax-only
           -DEXPECT_DEPRECATED=${deprecated} -I${WORK_DIR} ${PROBE}
   RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
