@@ -111,74 +111,30 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
   return fd;
 }
 
-namespace {
-
-// After a send or receive on fd that failed with errno: NET_OK to try it
-// again (it was interrupted, or fd became ready within limits), else why
-// not, with its text in error.
-net_status retry_after(int fd, int events, const net_limits *limits, const char *doing, char *error,
-                       size_t error_size) {
+// A send or receive that failed with errno goes on when it was
+// interrupted, or once fd is ready.
+net_status net_retry_after(int fd, int events, const net_limits *limits, const char *doing,
+                           char *error, size_t error_size) {
   if (errno == EINTR)
     return NET_OK;
   if (errno != EAGAIN && errno != EWOULDBLOCK) {
     snprintf(error, error_size, "%s", strerror(errno));
     return NET_FAILED;
   }
-  net_status expiry;
-  int rc = net_wait(fd, events, net_step_end(limits, &expiry));
-  if (rc > 0)
-    return NET_OK;
-  if (rc < 0) {
-    snprintf(error, error_size, "%s", strerror(errno));
-    return NET_FAILED;
-  }
-  net_expiry_text(expiry, limits, doing, error, error_size);
-  return expiry;
+  return net_wait_to_retry(fd, events, limits, doing, error, error_size);
 }
 
-} // namespace
+long net_recv_some(int fd, char *buffer, size_t size) {
+  return static_cast<long>(recv(fd, buffer, size, 0));
+}
 
 long net_send_some(int fd, const char *data, size_t size) {
-  return static_cast<long>(send(fd, data, size, MSG_NOSIGNAL));
-}
-
-net_status net_send_all(int fd, const char *data, size_t size, const net_limits *limits,
-                        size_t *sent, char *error, size_t error_size) {
-  *sent = 0;
-  while (size > 0) {
-    ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-    if (n > 0) {
-      *sent += static_cast<size_t>(n);
-      data += n;
-      size -= static_cast<size_t>(n);
-      continue;
-    }
-    if (n == 0)
-      errno = EIO; // a send that takes nothing of a non-empty buffer
-    net_status status =
-        retry_after(fd, NET_WRITABLE, limits, "no progress sending", error, error_size);
-    if (status != NET_OK)
-      return status;
+  ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+  if (n == 0 && size > 0) {
+    errno = EIO; // a send that takes nothing of a non-empty buffer
+    return -1;
   }
-  return NET_OK;
-}
-
-net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits, size_t *received,
-                    char *error, size_t error_size) {
-  *received = 0;
-  for (;;) {
-    ssize_t n = recv(fd, buffer, size, 0);
-    if (n > 0) {
-      *received = static_cast<size_t>(n);
-      return NET_OK;
-    }
-    if (n == 0)
-      return NET_CLOSED;
-    net_status status =
-        retry_after(fd, NET_READABLE, limits, "nothing received", error, error_size);
-    if (status != NET_OK)
-      return status;
-  }
+  return static_cast<long>(n);
 }
 
 void net_last_error_text(char *out, size_t out_size, const char *when_none) {

@@ -171,72 +171,29 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
   return fd;
 }
 
-namespace {
-
-// After a wait that did not find fd ready: the status, with its text.
-net_status wait_failure(int rc, net_status expiry, const net_limits *limits, const char *doing,
-                        char *error, size_t error_size) {
-  if (rc < 0) {
-    error_text(WSAGetLastError(), error, error_size);
+// A send or receive that failed goes on once fd is ready, when the
+// socket was only full or empty.
+net_status net_retry_after(int fd, int events, const net_limits *limits, const char *doing,
+                           char *error, size_t error_size) {
+  int err = WSAGetLastError();
+  if (err != WSAEWOULDBLOCK) {
+    error_text(err, error, error_size);
     return NET_FAILED;
   }
-  net_expiry_text(expiry, limits, doing, error, error_size);
-  return expiry;
+  return net_wait_to_retry(fd, events, limits, doing, error, error_size);
 }
 
-} // namespace
+long net_recv_some(int fd, char *buffer, size_t size) {
+  return recv(as_socket(fd), buffer, piece(size), 0);
+}
 
 long net_send_some(int fd, const char *data, size_t size) {
-  return send(as_socket(fd), data, piece(size), 0);
-}
-
-net_status net_send_all(int fd, const char *data, size_t size, const net_limits *limits,
-                        size_t *sent, char *error, size_t error_size) {
-  *sent = 0;
-  while (size > 0) {
-    long n = net_send_some(fd, data, size);
-    if (n > 0) {
-      *sent += static_cast<size_t>(n);
-      data += n;
-      size -= static_cast<size_t>(n);
-      continue;
-    }
-    int err = WSAGetLastError();
-    if (err == WSAEWOULDBLOCK) {
-      net_status expiry;
-      int rc = net_wait(fd, NET_WRITABLE, net_step_end(limits, &expiry));
-      if (rc > 0)
-        continue;
-      return wait_failure(rc, expiry, limits, "no progress sending", error, error_size);
-    }
-    error_text(err, error, error_size);
-    return NET_FAILED;
+  int n = send(as_socket(fd), data, piece(size), 0);
+  if (n == 0 && size > 0) {
+    WSASetLastError(WSAECONNABORTED); // a send that takes nothing of a non-empty buffer
+    return -1;
   }
-  return NET_OK;
-}
-
-net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits, size_t *received,
-                    char *error, size_t error_size) {
-  *received = 0;
-  for (;;) {
-    int n = recv(as_socket(fd), buffer, piece(size), 0);
-    if (n > 0) {
-      *received = static_cast<size_t>(n);
-      return NET_OK;
-    }
-    if (n == 0)
-      return NET_CLOSED;
-    int err = WSAGetLastError();
-    if (err == WSAEWOULDBLOCK) {
-      net_status expiry;
-      int rc = net_wait(fd, NET_READABLE, net_step_end(limits, &expiry));
-      if (rc > 0)
-        continue;
-      return wait_failure(rc, expiry, limits, "nothing received", error, error_size);
-    }
-    error_text(err, error, error_size);
-    return NET_FAILED;
-  }
+  return n;
 }
 
 void net_last_error_text(char *out, size_t out_size, const char *when_none) {
