@@ -94,10 +94,8 @@ if(KIT_32BIT AND NOT CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
 endif()
 
 # The deliverables a build holds. A Windows build leaves out those not yet
-# ported to it: `test` (its file tests are POSIX calls). A port that lands
-# turns its switch on here; the folders and their tests follow it.
+# ported to it; a port that lands turns its switch on here, and the folders
+# and their tests follow it. Every deliverable is ported now.
 set(KIT_WITH_TEST ON)
 set(KIT_WITH_DEBUG ON)
-if(WIN32)
-  set(KIT_WITH_TEST OFF)
 endif()

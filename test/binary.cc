@@ -2,8 +2,7 @@
 // side) and files; and the validation of integer words.
 #include "evaluator.h"
 
-#include <sys/stat.h>
-
+#include "file_system.h"
 #include "integer_strings.h"
 #include "quote.h"
 
@@ -37,24 +36,25 @@ bool integer_result(const char *op, int c) {
 }
 
 // Seconds first, then nanoseconds.
-int compare_mtime(const struct stat &a, const struct stat &b) {
-  if (a.st_mtim.tv_sec != b.st_mtim.tv_sec)
-    return a.st_mtim.tv_sec < b.st_mtim.tv_sec ? -1 : 1;
-  if (a.st_mtim.tv_nsec != b.st_mtim.tv_nsec)
-    return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec ? -1 : 1;
+int compare_times(file_time a, file_time b) {
+  if (a.seconds != b.seconds)
+    return a.seconds < b.seconds ? -1 : 1;
+  if (a.nanoseconds != b.nanoseconds)
+    return a.nanoseconds < b.nanoseconds ? -1 : 1;
   return 0;
 }
 
 bool eval_file_test(const char *op, const char *left, const char *right) {
-  struct stat ls, rs;
+  file_status ls, rs;
   if (word_is(op, "-ef"))
-    return stat(left, &ls) == 0 && stat(right, &rs) == 0 && ls.st_dev == rs.st_dev &&
-           ls.st_ino == rs.st_ino;
-  bool have_left = stat(left, &ls) == 0;
-  bool have_right = stat(right, &rs) == 0;
+    return read_status(left, true, &ls) && read_status(right, true, &rs) && ls.identity.known &&
+           rs.identity.known && ls.identity.device == rs.identity.device &&
+           ls.identity.file == rs.identity.file;
+  bool have_left = read_status(left, true, &ls);
+  bool have_right = read_status(right, true, &rs);
   if (word_is(op, "-nt"))
-    return have_left && (!have_right || compare_mtime(ls, rs) > 0);
-  return have_right && (!have_left || compare_mtime(ls, rs) < 0); // -ot
+    return have_left && (!have_right || compare_times(ls.modified, rs.modified) > 0);
+  return have_right && (!have_left || compare_times(ls.modified, rs.modified) < 0); // -ot
 }
 
 } // namespace

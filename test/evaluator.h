@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstring>
-#include <sys/types.h>
 
 // The argument vector as received (entry 0 is the invocation name), its
 // length, and the index of the next unread word (starts at 1, only grows).
@@ -55,5 +54,3 @@ const char *check_integer_word(const char *word);
 // unary.cc
 bool is_unary_operator(const char *word);
 bool eval_unary();
-int check_effective_access(const char *path, int mode);
-bool in_supplementary_groups(gid_t gid);

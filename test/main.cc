@@ -6,11 +6,16 @@
 
 #include "binary_streams.h"
 #include "diagnostics.h"
+#include "file_system.h"
 
 int main(int argc, char **argv) {
   kit_binary_std_streams();
   diagnostic_program_name = argv[0];
   failure_exit_status = 2;
   atexit(check_stdout_at_exit);
-  exit(evaluate_words(argc, argv));
+  // Where the system's own words differ from the C runtime's (Windows), the
+  // diagnostics name the program as the words do.
+  char **vector = command_words(&argc, argv);
+  diagnostic_program_name = vector[0];
+  exit(evaluate_words(argc, vector));
 }

@@ -4,21 +4,14 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "alloc.h"
+#include "file_system.h"
 
 namespace {
 
-bool stat_type_is(const char *path, mode_t type) {
-  struct stat st;
-  return stat(path, &st) == 0 && (st.st_mode & S_IFMT) == type;
-}
-
-bool stat_mode_has(const char *path, mode_t bit) {
-  struct stat st;
-  return stat(path, &st) == 0 && (st.st_mode & bit) != 0;
+bool type_is(const char *path, file_kind kind) {
+  file_status st;
+  return read_status(path, true, &st) && st.kind == kind;
 }
 
 bool is_terminal(const char *word) {
@@ -27,7 +20,7 @@ bool is_terminal(const char *word) {
   long fd = strtol(number, nullptr, 10);
   if (errno == ERANGE || fd < 0 || fd > 2147483647)
     return false;
-  return isatty(static_cast<int>(fd)) != 0;
+  return descriptor_is_terminal(static_cast<int>(fd));
 }
 
 } // namespace
@@ -45,44 +38,44 @@ bool eval_unary() {
   if (++cursor >= word_count)
     report_missing_argument();
   const char *operand = words[cursor++];
-  struct stat st;
+  file_status st;
   switch (op) {
   case 'a':
   case 'e':
-    return stat(operand, &st) == 0;
+    return read_status(operand, true, &st);
   case 'f':
-    return stat_type_is(operand, S_IFREG);
+    return type_is(operand, KIND_REGULAR);
   case 'd':
-    return stat_type_is(operand, S_IFDIR);
+    return type_is(operand, KIND_DIRECTORY);
   case 'c':
-    return stat_type_is(operand, S_IFCHR);
+    return type_is(operand, KIND_CHARACTER_DEVICE);
   case 'b':
-    return stat_type_is(operand, S_IFBLK);
+    return type_is(operand, KIND_BLOCK_DEVICE);
   case 'p':
-    return stat_type_is(operand, S_IFIFO);
+    return type_is(operand, KIND_FIFO);
   case 'S':
-    return stat_type_is(operand, S_IFSOCK);
+    return type_is(operand, KIND_SOCKET);
   case 'h':
   case 'L':
-    return lstat(operand, &st) == 0 && (st.st_mode & S_IFMT) == S_IFLNK;
+    return read_status(operand, false, &st) && st.kind == KIND_SYMBOLIC_LINK;
   case 'u':
-    return stat_mode_has(operand, S_ISUID);
+    return read_status(operand, true, &st) && st.set_user_id;
   case 'g':
-    return stat_mode_has(operand, S_ISGID);
+    return read_status(operand, true, &st) && st.set_group_id;
   case 'k':
-    return stat_mode_has(operand, S_ISVTX);
+    return read_status(operand, true, &st) && st.sticky;
   case 's':
-    return stat(operand, &st) == 0 && st.st_size > 0;
+    return read_status(operand, true, &st) && st.size > 0;
   case 'O':
-    return stat(operand, &st) == 0 && st.st_uid == geteuid();
+    return owned_by_effective_user(operand);
   case 'G':
-    return stat(operand, &st) == 0 && st.st_gid == getegid();
+    return in_effective_group(operand);
   case 'r':
-    return check_effective_access(operand, R_OK) == 0;
+    return check_effective_access(operand, ACCESS_READ) == 0;
   case 'w':
-    return check_effective_access(operand, W_OK) == 0;
+    return check_effective_access(operand, ACCESS_WRITE) == 0;
   case 'x':
-    return check_effective_access(operand, X_OK) == 0;
+    return check_effective_access(operand, ACCESS_EXECUTE) == 0;
   case 't':
     return is_terminal(operand);
   case 'n':
@@ -90,57 +83,4 @@ bool eval_unary() {
   default: // 'z'
     return operand[0] == '\0';
   }
-}
-
-int check_effective_access(const char *path, int mode) {
-  uid_t uid = getuid();
-  gid_t gid = getgid();
-  uid_t euid = geteuid();
-  gid_t egid = getegid();
-  if (uid == euid && gid == egid)
-    return access(path, mode);
-
-  struct stat st;
-  if (stat(path, &st) != 0)
-    return -1;
-  if (euid == 0) {
-    // The superuser reads and writes anything, and executes anything that
-    // someone may execute.
-    if (!(mode & X_OK))
-      return 0;
-    if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
-      return 0;
-  }
-  mode &= R_OK | W_OK | X_OK;
-  if (mode == 0)
-    return 0;
-  unsigned granted;
-  if (euid == st.st_uid)
-    granted = st.st_mode >> 6;
-  else if (egid == st.st_gid || in_supplementary_groups(st.st_gid))
-    granted = st.st_mode >> 3;
-  else
-    granted = st.st_mode;
-  if (mode & ~granted & 7) {
-    errno = EACCES;
-    return -1;
-  }
-  return 0;
-}
-
-bool in_supplementary_groups(gid_t gid) {
-  int n = getgroups(0, nullptr);
-  if (n < 0)
-    return false;
-  gid_t *list = static_cast<gid_t *>(malloc_or_die(n * sizeof *list));
-  int m = getgroups(n, list);
-  // With n = 0 the second call only counts again, so a group set that grew
-  // in between must not make us read past the list.
-  if (m > n)
-    m = n;
-  bool found = false;
-  for (int i = 0; i < m && !found; ++i)
-    found = list[i] == gid;
-  free(list);
-  return found;
 }

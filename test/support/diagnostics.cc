@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <stdio_ext.h>
 #include <unistd.h>
 
 #include "locale_selection.h"
@@ -108,10 +107,6 @@ void report_error_at_line(int status, int errnum, const char *file_name, unsigne
   va_end(args);
 }
 
-size_t pending_output_bytes(FILE *stream) {
-  return __fpending(stream);
-}
-
 void set_stdout_file_name(const char *name) {
   stdout_file_name = name;
 }
@@ -121,8 +116,14 @@ void check_stdout_at_exit() {
     return;
   bool earlier_error = ferror(stdout) != 0;
   bool pending = pending_output_bytes(stdout) != 0;
-  bool close_failed = fclose(stdout) != 0;
+  // The flush is asked for apart: a C runtime's fclose may not report the
+  // failed write of what was pending (wine's does not).
+  bool close_failed = fflush(stdout) != 0;
   int close_errno = errno;
+  if (fclose(stdout) != 0 && !close_failed) {
+    close_failed = true;
+    close_errno = errno;
+  }
   stdout_closed = true;
   if (!earlier_error && !close_failed)
     return;

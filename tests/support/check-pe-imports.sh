@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every Windows program and DLL in a folder is linked statically: it imports
-# only the system's DLLs (winsock among them; no C++, libgcc or threads
-# runtime to ship beside it) and, at most, the DLLs built beside it.
+# only the system's DLLs (no C++, libgcc or threads runtime to ship beside
+# it) and, at most, the DLLs built beside it.
 # usage: check-pe-imports.sh <objdump> <folder>
 set -eu
 objdump=$1 dir=$2
@@ -11,7 +11,7 @@ for file in "$dir"/*.exe "$dir"/*.dll; do
   checked=$((checked + 1))
   for name in $("$objdump" -p "$file" | awk '/DLL Name:/ {print $3}'); do
     case $(echo "$name" | tr '[:upper:]' '[:lower:]') in
-      kernel32.dll | msvcrt.dll | ws2_32.dll | api-ms-win-*) continue ;;
+      kernel32.dll | msvcrt.dll | advapi32.dll | ws2_32.dll | api-ms-win-*) continue ;;
     esac
     [ -f "$dir/$name" ] && continue
     echo "$file imports $name, which is neither the system's nor built here"

@@ -1,13 +1,29 @@
-// "-r", "-w", "-x", "-O" and "-G" when the real and effective ids differ:
-// the program is started with chosen ids, so these tests need root.
+// "-r", "-w", "-x", "-O" and "-G" by the real and effective ids, which only
+// POSIX has: when they are equal, what access() says; when they differ
+// (the program is started with chosen ids, so those tests need root), what
+// the system decides for the effective ids.
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "file_fixture.h"
 #include "run_test.h"
+
+// A program that runs with an ordinary effective uid unlike the real one
+// may not be traced (nor read its own environment), and the sanitizers'
+// leak check at exit traces it; the other builds run these tests.
+#define SKIP_WHERE_SANITIZED()                                                                     \
+  do {                                                                                             \
+    if (evaluator_test::sanitized_programs)                                                        \
+      GTEST_SKIP() << "sanitized programs cannot run with an ordinary effective uid unlike the "   \
+                      "real one";                                                                  \
+  } while (false)
 
 namespace {
 
@@ -55,14 +71,17 @@ protected:
     ASSERT_EQ(chmod(path(name).c_str(), mode), 0);
   }
 
-  void expect_as(const ids &who, const std::vector<access_case> &cases) {
+  // The cases run as who; prepare, when given, runs first in the child
+  // with the test's own ids and says whether it succeeded.
+  void expect_as(const ids &who, const std::vector<access_case> &cases,
+                 const std::function<bool()> &prepare = {}) {
     for (const auto &c : cases) {
       SCOPED_TRACE(evaluator_test::describe(c.words));
       auto request = evaluator_test::test_request(c.words);
       request.program = program;
       request.cwd = dir;
-      request.in_child = [&who] {
-        if (setgroups(who.groups.size(), who.groups.data()) != 0 ||
+      request.in_child = [&who, &prepare] {
+        if ((prepare && !prepare()) || setgroups(who.groups.size(), who.groups.data()) != 0 ||
             setresgid(who.rgid, who.egid, who.egid) != 0 ||
             setresuid(who.ruid, who.euid, who.euid) != 0) {
           const char message[] = "cannot set ids\n";
@@ -76,8 +95,39 @@ protected:
     }
   }
 
+  // Gives the file an access control list entry through setfacl, as a
+  // user would; false when the file system keeps no such lists.
+  bool set_acl(const std::string &name, const std::string &entry) {
+    kit_test::run_request request{.program = "/usr/bin/setfacl",
+                                  .argv = {"setfacl", "-m", entry, path(name)}};
+    auto r = kit_test::run_program(request);
+    acl_refusal = r.err;
+    return r.status == 0;
+  }
+
   std::string program;
+  std::string acl_refusal;
 };
+
+// In the child: a private mount namespace in which dir/ro shows dir/rw
+// through a read-only bind mount. It ends with the child.
+bool read_only_view(const std::string &dir) {
+  std::string rw = dir + "/rw", ro = dir + "/ro";
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(rw.c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// Whether a child can make that view here (a container may refuse it).
+bool can_make_read_only_view(const std::string &dir) {
+  pid_t pid = fork();
+  if (pid == 0)
+    _exit(read_only_view(dir) ? 0 : 1);
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
 
 } // namespace
 
@@ -111,12 +161,7 @@ TEST_F(AccessWithIds, EffectiveSuperuserWithOrdinaryRealUser) {
 }
 
 TEST_F(AccessWithIds, OrdinaryEffectiveUserDifferentFromRealUser) {
-#ifdef KIT_SANITIZED_PROGRAMS
-  // Such a process may not be traced (nor read its own environment), and
-  // the sanitizers' leak check at exit traces it; the other builds run this.
-  GTEST_SKIP()
-      << "sanitized programs cannot run with an ordinary effective uid unlike the real one";
-#endif
+  SKIP_WHERE_SANITIZED();
   owned("mine_r", 1001, 1002, 0400);
   owned("mine_x", 1001, 1002, 0700);
   owned("mine_group_only", 1001, 1001, 0070);
@@ -161,4 +206,58 @@ TEST_F(AccessWithIds, EqualOrdinaryIdsUseAccess) {
                                               {{"-r", "mine"}, 0},
                                               {{"-w", "mine"}, 1},
                                           });
+}
+
+TEST_F(AccessWithIds, TheSystemDecidesForTheEffectiveIds) {
+  SKIP_WHERE_SANITIZED();
+  // Root's files, judged for a real superuser acting as user 4242: the
+  // permission bits alone would give the opposite answers.
+  owned("acl_granted", 0, 0, 0600);
+  owned("acl_denied", 0, 0, 0644);
+  if (!set_acl("acl_granted", "u:4242:r") || !set_acl("acl_denied", "u:4242:-"))
+    GTEST_SKIP() << "no access control lists here: " << acl_refusal;
+  ids who{0, 4242, 0, 4242, {}};
+  expect_as(who, {
+                     {{"-r", "acl_granted"}, 0},
+                     {{"-w", "acl_granted"}, 1},
+                     {{"-r", "acl_denied"}, 1},
+                     {{"-w", "acl_denied"}, 1},
+                 });
+}
+
+TEST_F(AccessWithIds, AReadOnlyMountIsNotWritable) {
+  SKIP_WHERE_SANITIZED();
+  ASSERT_EQ(mkdir(path("rw").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(path("ro").c_str(), 0755), 0);
+  owned("rw/open", 0, 0, 0666);
+  if (!can_make_read_only_view(dir))
+    GTEST_SKIP() << "cannot make a read-only bind mount in a private mount namespace here";
+  std::string where = dir;
+  auto view = [&where] { return read_only_view(where); };
+  expect_as({0, 4242, 0, 4242, {}},
+            {
+                {{"-w", "rw/open"}, 0},
+                {{"-w", "ro/open"}, 1},
+                {{"-r", "ro/open"}, 0},
+            },
+            view);
+  // The superuser may not write there either.
+  expect_as({1000, 0, 1000, 0, {}}, {{{"-w", "ro/open"}, 1}, {{"-w", "rw/open"}, 0}}, view);
+}
+
+class EqualIds : public FileFixture {};
+
+TEST_F(EqualIds, AccessIsWhatAccessSays) {
+  make_file("one", "x");
+  make_file("none", "", 0);
+  make_file("exec", "", 0755);
+  make_dir("dir");
+  for (const char *name : {"one", "none", "exec", "dir", "missing"}) {
+    std::string file = path(name);
+    evaluator_test::expect_cases({
+        {{"-r", file}, access(file.c_str(), R_OK) == 0 ? 0 : 1, ""},
+        {{"-w", file}, access(file.c_str(), W_OK) == 0 ? 0 : 1, ""},
+        {{"-x", file}, access(file.c_str(), X_OK) == 0 ? 0 : 1, ""},
+    });
+  }
 }

@@ -1,8 +1,6 @@
 // Binary operators: strings, integers of any length with the "-l" length
 // form, and the file comparisons.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "file_fixture.h"
 #include "run_test.h"
@@ -17,8 +15,8 @@ TEST(StringOperators, CompareBytes) {
       {{"abc", "!=", "abc"}, 1, ""},
       {{"a", "=", "a "}, 1, ""},
       {{"a", "=", "ab"}, 1, ""},
-      {{"\xe9", "=", "\xe9"}, 0, ""},
-      {{"\xe9", "=", "\xc9"}, 1, ""},
+      {{"\xc3\xa9", "=", "\xc3\xa9"}, 0, ""},
+      {{"\xc3\xa9", "=", "\xc3\x89"}, 1, ""},
       {{"-l", "abc", "=", "3"}, 1, ""},
       {{"-l", "abc", "=", "abc"}, 0, ""},
       {{"x", "=", "-l", "x"}, 0, ""},
@@ -61,7 +59,7 @@ TEST(IntegerOperators, LengthForm) {
       {{"-l", "ab", "-eq", "-l", "cd"}, 0, ""},
       {{"-l", "ab", "-lt", "-l", "abc"}, 0, ""},
       {{"-l", "", "-eq", "0"}, 0, ""},
-      {{"-l", "\xe9\xe9", "-eq", "2"}, 0, ""}, // bytes, not characters
+      {{"-l", "\xc3\xa9\xc3\xa9", "-eq", "4"}, 0, ""}, // bytes, not characters
       {{"3", "-eq", "-l"}, 2, "test: invalid integer `-l'\n"},
       {{"-l", "abc", "-eq", "x"}, 2, "test: invalid integer `x'\n"},
   });
@@ -86,7 +84,7 @@ TEST(IntegerOperators, InvalidWordsAreReportedQuoted) {
       {{"a\\b", "-lt", "1"}, 2, "test: invalid integer `a\\\\b'\n"},
       {{"\x01x", "-lt", "1"}, 2, "test: invalid integer `\\001x'\n"},
       {{"\x7f", "-lt", "1"}, 2, "test: invalid integer `\\177'\n"},
-      {{"caf\xe9", "-lt", "1"}, 2, "test: invalid integer `caf\xe9'\n"},
+      {{"caf\xc3\xa9", "-lt", "1"}, 2, "test: invalid integer `caf\xc3\xa9'\n"},
       {{"\xef\xbc\x91", "-lt", "1"}, 2, "test: invalid integer `\xef\xbc\x91'\n"},
       {{"\xd9\xa1", "-eq", "1"}, 2, "test: invalid integer `\xd9\xa1'\n"},
   });
@@ -112,9 +110,9 @@ TEST_F(FileComparison, ModificationTimesWithNanoseconds) {
   set_mtime("old", 1000000000, 0);
   set_mtime("new", 1000000001, 0);
   set_mtime("same", 1000000001, 0);
+  // One step of the system's clock for files apart.
   set_mtime("nano_a", 1000000000, 500);
-  set_mtime("nano_b", 1000000000, 501);
-  ASSERT_EQ(symlink("new", path("link_to_new").c_str()), 0);
+  set_mtime("nano_b", 1000000000, 500 + file_time_step);
   expect_cases(
       {
           {{"new", "-nt", "old"}, 0, ""},
@@ -126,7 +124,6 @@ TEST_F(FileComparison, ModificationTimesWithNanoseconds) {
           {{"nano_b", "-nt", "nano_a"}, 0, ""},
           {{"nano_a", "-nt", "nano_b"}, 1, ""},
           {{"nano_a", "-ot", "nano_b"}, 0, ""},
-          {{"link_to_new", "-nt", "old"}, 0, ""}, // follows the link
           {{"old", "-nt", "missing"}, 0, ""},
           {{"missing", "-nt", "old"}, 1, ""},
           {{"missing", "-nt", "missing"}, 1, ""},
@@ -135,6 +132,18 @@ TEST_F(FileComparison, ModificationTimesWithNanoseconds) {
           {{"missing", "-ot", "missing"}, 1, ""},
       },
       dir);
+}
+
+TEST_F(FileComparison, TimesThroughLinks) {
+  make_file("old");
+  make_file("new");
+  set_mtime("old", 1000000000, 0);
+  set_mtime("new", 1000000001, 0);
+  if (!make_symlink("new", "link_to_new"))
+    GTEST_SKIP() << symlink_refusal;
+  // The link's own time is now; the file's decides.
+  expect_cases({{{"link_to_new", "-nt", "old"}, 0, ""}, {{"link_to_new", "-ot", "new"}, 1, ""}},
+               dir);
 }
 
 TEST_F(FileComparison, TimesBeyond32BitSeconds) {
@@ -148,20 +157,31 @@ TEST_F(FileComparison, TimesBeyond32BitSeconds) {
 TEST_F(FileComparison, SameFile) {
   make_file("file");
   make_file("other");
-  ASSERT_EQ(link(path("file").c_str(), path("hard").c_str()), 0);
-  ASSERT_EQ(symlink("file", path("soft").c_str()), 0);
-  ASSERT_EQ(symlink("missing", path("dangling").c_str()), 0);
+  make_dir("sub");
+  make_hard_link("file", "hard");
   expect_cases(
       {
           {{"file", "-ef", "file"}, 0, ""},
           {{"file", "-ef", "hard"}, 0, ""},
-          {{"soft", "-ef", "file"}, 0, ""},
           {{"file", "-ef", "./file"}, 0, ""},
+          {{"file", "-ef", "sub/../file"}, 0, ""},
           {{".", "-ef", dir}, 0, ""},
           {{"file", "-ef", "other"}, 1, ""},
+          {{"file", "-ef", "sub"}, 1, ""},
           {{"missing", "-ef", "missing"}, 1, ""},
-          {{"dangling", "-ef", "dangling"}, 1, ""},
           {{"file", "-ef", "missing"}, 1, ""},
+      },
+      dir);
+}
+
+TEST_F(FileComparison, SameFileThroughLinks) {
+  make_file("file");
+  if (!make_symlink("file", "soft") || !make_symlink("missing", "dangling"))
+    GTEST_SKIP() << symlink_refusal;
+  expect_cases(
+      {
+          {{"soft", "-ef", "file"}, 0, ""},
+          {{"dangling", "-ef", "dangling"}, 1, ""},
       },
       dir);
 }

@@ -170,7 +170,7 @@ TEST(Grammar, DashWordsAndPlainStrings) {
 }
 
 TEST(Diagnostics, PrefixIsTheInvocationNameAsReceived) {
-  for (std::string name : {"/usr/local/bin/test", "./test", "t e s t", "", "\x01weird\xff"}) {
+  for (std::string name : {"/usr/local/bin/test", "./test", "t e s t", "", "\x01weird\xc3\xbf"}) {
     auto request = evaluator_test::test_request({"abc", "def"});
     request.argv[0] = name;
     auto r = kit_test::run_program(request);

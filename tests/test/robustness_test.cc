@@ -1,13 +1,8 @@
-// Any byte string is a word: long words, control and high bytes, empty
-// words; the standard-output states at exit; deep nesting and an exhausted
-// heap under tight limits.
-#include <fstream>
-#include <grp.h>
+// Any word the system passes is a word: long words, control and high
+// bytes, empty words, words beyond ASCII; the standard-output states at
+// exit. Deep nesting and an exhausted heap under tight limits are in
+// limits_test.cc.
 #include <gtest/gtest.h>
-#include <sstream>
-#include <sys/personality.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "file_fixture.h"
 #include "run_test.h"
@@ -17,34 +12,7 @@ using evaluator_test::test_request;
 using kit_test::run_program;
 using kit_test::run_request;
 
-// Skips a test of the program under a small address-space limit where the
-// limit cannot be the program's alone: sanitized programs need more address
-// space to start, and under qemu-user it binds the emulator.
-#ifdef KIT_SANITIZED_PROGRAMS
-constexpr bool sanitized_programs = true;
-#else
-constexpr bool sanitized_programs = false;
-#endif
-#define SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD()                                                    \
-  do {                                                                                             \
-    if (sanitized_programs)                                                                        \
-      GTEST_SKIP() << "sanitized programs cannot start under a small address-space limit";         \
-    if (kit_test::emulated())                                                                      \
-      GTEST_SKIP() << kit_test::address_limit_binds_emulator;                                      \
-  } while (false)
-
-// A dynamically linked program maps the loader and the C library within
-// the same address-space limit: the smallest limits leave it no room.
-#ifdef KIT_DYNAMIC_PROGRAMS
-constexpr bool dynamic_programs = true;
-#else
-constexpr bool dynamic_programs = false;
-#endif
-
 namespace {
-
-// The longest single argument the kernel passes (128 KiB with its NUL).
-constexpr size_t longest_word = 128 * 1024 - 1;
 
 // What a word must look like in a diagnostic with the locale that an empty
 // environment or C.UTF-8 gives: escapes for the C escapes, the closing
@@ -95,10 +63,18 @@ std::string as_quoted(const std::string &word) {
   return out + "'";
 }
 
+// Bytes 1 to 255; where words are UTF-8 (Windows), the characters 1 to
+// 255 instead.
 std::string every_byte() {
   std::string word;
-  for (int c = 1; c < 256; ++c)
-    word += static_cast<char>(c);
+  for (int c = 1; c < 256; ++c) {
+    if (c < 0x80 || !words_are_utf8) {
+      word += static_cast<char>(c);
+    } else {
+      word += static_cast<char>(0xC0 | c >> 6);
+      word += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
   return word;
 }
 
@@ -115,7 +91,7 @@ TEST(LongWords, AreOrdinaryWords) {
       {{"-z", big}, 1, ""},
       {{big, "=", big}, 0, ""},
       {{big, "!=", big.substr(1) + "b"}, 0, ""},
-      {{"-l", big, "-eq", std::to_string(longest_word)}, 0, ""},
+      {{"-l", big, "-eq", std::to_string(big.size())}, 0, ""},
       {{digits, "-gt", smaller}, 0, ""},
       {{"-" + digits.substr(1), "-lt", "-" + smaller.substr(1)}, 0, ""},
       {{"1", "-lt", digits}, 0, ""},
@@ -128,6 +104,8 @@ TEST(LongWords, AreOrdinaryWords) {
 }
 
 TEST(LongWords, AMegabyteCommandLine) {
+  if (8 * longest_word > longest_command_line)
+    GTEST_SKIP() << short_command_line;
   std::string big(longest_word, 'b');
   std::vector<std::string> words;
   for (int i = 0; i < 8; ++i) {
@@ -142,7 +120,8 @@ TEST(LongWords, AMegabyteCommandLine) {
 
 TEST(LongWords, ManyWords) {
   std::vector<std::string> words;
-  for (int i = 0; i < 50000; ++i)
+  // As many as the command line holds, up to 50,000 pairs.
+  for (size_t i = 0; i < 50000 && 5 * i + 1024 < longest_command_line; ++i)
     words.insert(words.end(), {"x", "-a"});
   words.push_back("");
   expect_cases({{words, 1, ""}});
@@ -169,7 +148,7 @@ TEST(OddBytes, ControlHighAndEmptyWords) {
       {{"-n", all}, 0, ""},
       {{all, "=", all}, 0, ""},
       {{all, "!=", all.substr(1)}, 0, ""},
-      {{"-l", all, "-eq", "255"}, 0, ""},
+      {{"-l", all, "-eq", std::to_string(all.size())}, 0, ""},
       {{"-e", all}, 1, ""},
       {{all, "-eq", "1"}, 2, "test: invalid integer " + as_quoted(all) + "\n"},
       {{"x", "-a", all, all}, 2, "test: extra argument " + as_quoted(all)},
@@ -179,9 +158,51 @@ TEST(OddBytes, ControlHighAndEmptyWords) {
       {{"", "-a", "", "-o", ""}, 1, ""},
       {{"(", "", ")", "-o", ""}, 1, ""},
       {{"-\x01", "x"}, 2, "test: -\x01: unary operator expected\n"},
-      {{"-\xff", "x"}, 2, "test: -\xff: unary operator expected\n"},
       {{"a", "\n", "b"}, 2, "test: \n: binary operator expected\n"},
   });
+}
+
+TEST(OddBytes, AHighByteAloneIsAByte) {
+  if (words_are_utf8)
+    GTEST_SKIP() << "a Windows command line is UTF-16: its words reach a program as UTF-8, "
+                    "never as other bytes";
+  expect_cases({
+      {{"-\xff", "x"}, 2, "test: -\xff: unary operator expected\n"},
+      {{"\xe9", "=", "\xe9"}, 0, ""},
+      {{"\xe9", "=", "\xc9"}, 1, ""},
+      {{"-l", "\xe9\xe9", "-eq", "2"}, 0, ""},
+      {{"caf\xe9", "-lt", "1"}, 2, "test: invalid integer `caf\xe9'\n"},
+  });
+  auto request = test_request({"abc", "def"});
+  request.argv[0] = "\x01weird\xff";
+  EXPECT_EQ(run_program(request).err, "\x01weird\xff: missing argument after `def'");
+}
+
+class WordsBeyondAscii : public FileFixture {};
+
+TEST_F(WordsBeyondAscii, ReachTheFileSystemIntact) {
+  // Two-, three- and four-byte characters, each a name of its own.
+  const std::string names[] = {"caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                               "\xe4\xb8\xad\xe6\x96\x87"};
+  for (const auto &name : names)
+    make_file(name, "x");
+  make_dir("\xc3\xa5r");
+  expect_cases(
+      {
+          {{"-f", names[0]}, 0, ""},
+          {{"-s", names[1]}, 0, ""},
+          {{"-e", names[2]}, 0, ""},
+          {{"-e", names[3]}, 0, ""},
+          {{"-d", "\xc3\xa5r"}, 0, ""},
+          {{"-e", "caf\xc3\xa8"}, 1, ""}, // one letter apart
+          {{"-e", "\xf0\x9f\x98\x81"}, 1, ""},
+          {{names[0], "-ef", names[0]}, 0, ""},
+          {{names[0], "-ef", names[1]}, 1, ""},
+          {{names[2], "=", "\xf0\x9f\x98\x80"}, 0, ""},
+          {{"-l", names[2], "-eq", "4"}, 0, ""},
+          {{names[1], "-eq", "1"}, 2, "test: invalid integer `\xe2\x82\xac'\n"},
+      },
+      dir);
 }
 
 TEST(OddBytes, QuotingIsTheSameInAUtf8Locale) {
@@ -227,214 +248,4 @@ TEST(StandardOutput, ClosedOrFullChangesNothing) {
       EXPECT_EQ(r.err, v.err) << evaluator_test::describe(v.words);
     }
   }
-}
-
-namespace {
-
-// Limits set in the child before exec; 0 leaves a limit as inherited. The
-// child's addresses are not randomised, so that how much of a small stack
-// the argument texts leave does not change from run to run.
-struct limits {
-  const char *name;
-  rlim_t stack;
-  rlim_t address_space;
-};
-
-kit_test::run_result run_limited(run_request request, limits l) {
-  auto hook = request.in_child;
-  request.in_child = [hook, l] {
-    if (hook)
-      hook();
-    struct rlimit stack = {l.stack, l.stack};
-    struct rlimit space = {l.address_space, l.address_space};
-    if ((l.stack != 0 && setrlimit(RLIMIT_STACK, &stack) != 0) ||
-        (l.address_space != 0 && setrlimit(RLIMIT_AS, &space) != 0))
-      _exit(125);
-    personality(ADDR_NO_RANDOMIZE);
-  };
-  return run_program(request);
-}
-
-kit_test::run_result run_limited(run_request request, rlim_t address_space) {
-  return run_limited(std::move(request), limits{"", 0, address_space});
-}
-
-// The smallest address-space limit (in 32 KiB steps, plus a margin) under
-// which `fits` runs to its expected status; 0 when none up to 256 MiB does.
-rlim_t tight_limit(const run_request &fits, int status) {
-  const rlim_t step = 32 << 10;
-  for (rlim_t limit = 256 << 10; limit <= (rlim_t{256} << 20); limit += step) {
-    auto r = run_limited(fits, limit);
-    if (r.status == status && r.err.empty())
-      return limit + 2 * step;
-  }
-  return 0;
-}
-
-// "x -a y" inside depth groups.
-std::vector<std::string> nested_words(size_t depth) {
-  std::vector<std::string> words(depth, "(");
-  words.insert(words.end(), {"x", "-a", "y"});
-  words.insert(words.end(), depth, ")");
-  return words;
-}
-
-// As many words of the same bytes with no nesting at all: an even number of
-// "!" before "xx", true.
-std::vector<std::string> flat_words(size_t depth) {
-  std::vector<std::string> words(2 * depth + 2, "!");
-  words.push_back("xx");
-  return words;
-}
-
-// What the words and their vector take of the new program's stack.
-size_t argument_bytes(const std::vector<std::string> &words) {
-  size_t n = sizeof(char *);
-  for (const auto &w : words)
-    n += w.size() + 1 + sizeof(char *);
-  return n;
-}
-
-// A small stack limit leaves the argument texts all the room the system
-// grants them, and an address-space limit stops the stack from growing long
-// before the stack limit would; neither may turn deep nesting into a crash.
-// Where the words alone are too many for any program to start (the system
-// refuses them, or fills the stack with them), the flat expression of the
-// same size shows it and the case says nothing.
-void expect_nesting_evaluated(const std::vector<limits> &rows) {
-  for (const auto &l : rows) {
-    SCOPED_TRACE(l.name);
-    // One group inside a chain reads its inside by the one-word rule.
-    auto r = run_limited(test_request({"x", "-a", "(", "y", ")"}), l);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    for (size_t depth : {1, 1000, 2000, 10000, 50000}) {
-      SCOPED_TRACE(testing::Message() << depth << " groups");
-      auto flat = run_limited(test_request(flat_words(depth)), l);
-      // Past a quarter of the stack limit the system may refuse the words
-      // or leave no room below them. The nested words take exactly as much.
-      bool must_start = l.stack == 0 || argument_bytes(flat_words(depth)) * 4 < l.stack;
-      // Too long a command line is refused by execve, in the child.
-      bool refused = flat.status == 127 && flat.err == "run_program: execve\n";
-      if ((flat.signal != 0 || refused) && !must_start)
-        continue;
-      EXPECT_EQ(flat.signal, 0);
-      EXPECT_EQ(flat.status, 0);
-      auto nested = run_limited(test_request(nested_words(depth)), l);
-      EXPECT_EQ(nested.signal, 0);
-      EXPECT_EQ(nested.status, 0);
-      EXPECT_EQ(nested.err, "");
-      EXPECT_EQ(nested.out, "");
-    }
-  }
-}
-
-} // namespace
-
-TEST(Exhaustion, NestingUnderStackLimits) {
-  expect_nesting_evaluated({
-      {"inherited limits", 0, 0},
-      {"stack 32 KiB", 32 << 10, 0},
-      {"stack 64 KiB", 64 << 10, 0},
-      {"stack 256 KiB", 256 << 10, 0},
-  });
-}
-
-TEST(Exhaustion, NestingUnderAddressSpaceLimits) {
-  SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
-  std::vector<limits> rows = {
-      {"address space 4 MB", 0, 4000000},
-      {"address space 8 MB", 0, 8000000},
-  };
-  if (!dynamic_programs)
-    rows.insert(rows.begin(), {"address space 2 MB", 0, 2000000});
-  expect_nesting_evaluated(rows);
-}
-
-TEST(Exhaustion, NestingUnderTheSmallestAddressSpace) {
-  SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
-  if (dynamic_programs)
-    GTEST_SKIP() << "the tightest limit leaves a dynamically linked program no heap";
-  // Just above the smallest limit at which the flat words run, the stack
-  // has no room to grow and the heap little: the nesting still fits, as a
-  // level costs one byte, less than its "(" word itself.
-  for (size_t depth : {2000, 10000, 60000}) {
-    SCOPED_TRACE(testing::Message() << depth << " groups");
-    rlim_t limit = tight_limit(test_request(flat_words(depth)), 0);
-    ASSERT_NE(limit, 0u);
-    auto r = run_limited(test_request(nested_words(depth)), limit);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-  }
-  std::vector<std::string> unclosed = nested_words(100000);
-  unclosed.pop_back();
-  expect_cases({
-      {nested_words(100000), 0, ""},
-      {unclosed, 2, "test: ')' expected\n"},
-  });
-}
-
-TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
-  SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
-  // Each control byte quotes to four, so the rendering needs a 512 KiB
-  // buffer that the limit leaves no room for. The same words without a
-  // diagnostic show that the program itself fits.
-  std::string word(longest_word, '\x01');
-  rlim_t limit = tight_limit(test_request({word, "=", "1"}), 1);
-  ASSERT_NE(limit, 0u);
-  auto fits = run_limited(test_request({word, "=", "1"}), limit);
-  EXPECT_EQ(fits.status, 1);
-  auto r = run_limited(test_request({word, "-eq", "1"}), limit);
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "test: memory exhausted\n");
-}
-
-class GroupListExhaustion : public FileFixture {};
-
-TEST_F(GroupListExhaustion, AHugeSupplementaryGroupListUnderALowLimit) {
-  SKIP_WHERE_ADDRESS_LIMITS_DO_NOT_HOLD();
-  if (geteuid() != 0)
-    GTEST_SKIP() << "needs root to set the supplementary groups and ids";
-  long most = sysconf(_SC_NGROUPS_MAX);
-  if (most < 65536)
-    GTEST_SKIP() << "the system allows only " << most << " supplementary groups";
-  make_file("theirs", "", 0644);
-  ASSERT_EQ(chown(path("theirs").c_str(), 2000000, 2000000), 0);
-  std::vector<gid_t> groups;
-  for (gid_t g = 0; g < 65536; ++g)
-    groups.push_back(100000 + g);
-  // The program runs as another user, who may not be able to enter the build
-  // tree (a checkout under a 0700 folder): it runs from a copy in the
-  // fixture's folder, which that user can reach.
-  std::ifstream built(kit_test::program_path("test"), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << built.rdbuf();
-  ASSERT_GT(bytes.str().size(), 0u);
-  make_file("test", bytes.str(), 0755);
-  std::string program = path("test");
-  // "-r" with differing ids on a file of another owner and group searches
-  // the 256 KiB group list; "-e" on it does not.
-  auto as_other = [&groups, &program](std::vector<std::string> words) {
-    auto request = test_request(words);
-    request.program = program;
-    request.in_child = [&groups] {
-      if (setgroups(groups.size(), groups.data()) != 0 || setresgid(0, 1001, 1001) != 0 ||
-          setresuid(1000, 1001, 1001) != 0)
-        _exit(126);
-    };
-    return request;
-  };
-  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-  std::string file = path("theirs");
-  auto unlimited = run_program(as_other({"-r", file}));
-  ASSERT_EQ(unlimited.status, 0) << unlimited.err;
-  rlim_t limit = tight_limit(as_other({"-e", file}), 0);
-  ASSERT_NE(limit, 0u);
-  auto r = run_limited(as_other({"-r", file}), limit);
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "test: memory exhausted\n");
 }

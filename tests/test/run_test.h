@@ -9,6 +9,13 @@
 
 namespace evaluator_test {
 
+// Whether the programs under test carry the sanitizers' runtime.
+#ifdef KIT_SANITIZED_PROGRAMS
+constexpr bool sanitized_programs = true;
+#else
+constexpr bool sanitized_programs = false;
+#endif
+
 // A request for `test` with argv[0] "test" followed by the words.
 kit_test::run_request test_request(const std::vector<std::string> &words);
 

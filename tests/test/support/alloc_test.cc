@@ -21,8 +21,19 @@ void start_like_the_program() {
   failure_exit_status = 2;
 }
 
-// The whole last line; the address sanitizer may warn before it.
+// The whole last line; the address sanitizer may warn before it. Where
+// GoogleTest has only its simple expressions (Windows) there is no
+// sanitizer, and the line is all of standard error.
+// After abort() the emulator under qemu-user, or the C runtime on Windows,
+// may add a line of its own.
+#if GTEST_USES_POSIX_RE
 constexpr const char *exhausted = "(^|\n)\\./test: memory exhausted\n$";
+constexpr const char *exhausted_then_aborted =
+    "(^|\n)\\./test: memory exhausted\n(qemu: uncaught target signal 6 [^\n]*\n)?$";
+#else
+constexpr const char *exhausted = "^\\./test: memory exhausted\n$";
+constexpr const char *exhausted_then_aborted = "^\\./test: memory exhausted\n";
+#endif
 
 TEST(AllocDeathTest, ImpossibleRequestsEndTheProcess) {
   void *block = malloc(16);
@@ -62,10 +73,8 @@ TEST(AllocDeathTest, StatusFollowsFailureExitStatus) {
 }
 
 TEST(AllocDeathTest, ZeroFailureStatusAborts) {
-  // Under qemu-user the emulator adds its own line about the signal.
   EXPECT_EXIT((start_like_the_program(), failure_exit_status = 0, die_out_of_memory()),
-              testing::KilledBySignal(SIGABRT),
-              "(^|\n)\\./test: memory exhausted\n(qemu: uncaught target signal 6 [^\n]*\n)?$");
+              support_test::aborted, exhausted_then_aborted);
 }
 
 TEST(AllocDeathTest, GrowthBeyondHalfTheAddressSpaceEndsTheProcess) {

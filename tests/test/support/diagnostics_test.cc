@@ -10,6 +10,7 @@
 
 #include "in_child.h"
 #include "locale_selection.h"
+#include "run_program.h"
 
 using support_test::child_stdout;
 using support_test::run_in_child;
@@ -160,8 +161,13 @@ struct exit_check_case {
   bool flush_before_exit;  // make the write fail before the exit check
   int run_status;          // the status the run exits with
   int status;              // the status the process ends with
-  const char *err;
+  std::string err;
 };
+
+// What a write to child_stdout::dev_full fails with, in a message.
+std::string full(const char *prefix) {
+  return std::string(prefix) + kit_test::full_output_error() + "\n";
+}
 
 const exit_check_case exit_check_cases[] = {
     {"open, nothing written", child_stdout::pipe, nullptr, nullptr, false, 1, 1, ""},
@@ -170,12 +176,15 @@ const exit_check_case exit_check_cases[] = {
     {"closed at start, output written", child_stdout::closed, nullptr, "data", false, 0, 2,
      "test: write error: Bad file descriptor\n"},
     {"full device, output pending", child_stdout::dev_full, nullptr, "data", false, 0, 2,
-     "test: write error: No space left on device\n"},
+     full("test: write error: ")},
     {"full device, nothing written", child_stdout::dev_full, nullptr, nullptr, false, 0, 0, ""},
-    {"earlier write error, close succeeds", child_stdout::read_only, nullptr, "data", true, 1, 2,
-     "test: write error\n"},
+    // Where the bytes stay pending the close fails too, and says why.
+    {"earlier write error, then the close", child_stdout::read_only, nullptr, "data", true, 1, 2,
+     support_test::failed_writes_stay_pending
+         ? std::string("test: write error: ") + strerror(EBADF) + "\n"
+         : std::string("test: write error\n")},
     {"file name before the message", child_stdout::dev_full, "out:put", "data", false, 0, 2,
-     "test: out:put: write error: No space left on device\n"},
+     full("test: out:put: write error: ")},
 };
 
 TEST(CheckStdoutAtExit, Cases) {
@@ -241,7 +250,7 @@ TEST(CheckStdoutAtExit, ZeroFailureStatusLetsTheRunStatusStand) {
       },
       child_stdout::dev_full, 1);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "test: write error: No space left on device\n");
+  EXPECT_EQ(result.err, full("test: write error: "));
 }
 
 TEST(PendingOutputBytes, CountsUnwrittenBytes) {

@@ -1,5 +1,7 @@
 // Runs a function in a forked child that then ends through the normal exit,
-// so that at-exit routines run, and collects its status and output.
+// so that at-exit routines run, and collects its status and output. One
+// file per system: in_child_posix.cc forks; Windows has no fork, and
+// in_child_win32.cc starts the test binary again on the same test instead.
 #pragma once
 
 #include <functional>
@@ -25,5 +27,13 @@ struct child_result {
 // body runs in the child, which then calls exit with exit_status.
 child_result run_in_child(const std::function<void()> &body, child_stdout mode = child_stdout::pipe,
                           int exit_status = 0);
+
+// Whether the C runtime keeps the bytes of a failed write in the stream's
+// buffer (Windows), so that closing the stream fails again.
+extern const bool failed_writes_stay_pending;
+
+// For death tests: the status of a process that abort() ended (SIGABRT on
+// POSIX, exit status 3 on Windows).
+bool aborted(int status);
 
 } // namespace support_test

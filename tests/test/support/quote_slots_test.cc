@@ -10,6 +10,7 @@
 
 #include "diagnostics.h"
 #include "fresh_copy.h"
+#include "in_child.h"
 #include "locale_selection.h"
 #include "quote.h"
 
@@ -96,7 +97,7 @@ TEST_F(QuoteSlots, VectorGrowthKeepsTheStaticStorage) {
 }
 
 TEST_F(QuoteSlots, NegativeSlotAborts) {
-  EXPECT_EXIT(quote_in_slot(-1, "x", SIZE_MAX, nullptr), testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EXIT(quote_in_slot(-1, "x", SIZE_MAX, nullptr), support_test::aborted, "");
 }
 
 TEST_F(QuoteSlots, QuoteWordReusesSlotZero) {

@@ -1,5 +1,6 @@
 #include "in_child.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -85,6 +86,12 @@ child_result run_in_child(const std::function<void()> &body, child_stdout mode, 
     result.signal = WTERMSIG(wstatus);
   }
   return result;
+}
+
+const bool failed_writes_stay_pending = false;
+
+bool aborted(int status) {
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
 }
 
 } // namespace support_test

@@ -1,0 +1,207 @@
+// Windows has no fork: the child is this test binary started again on the
+// same test alone, told by its environment which call of run_in_child is
+// its own. Up to that call its output goes to a pipe the parent throws
+// away and run_in_child answers nothing; at that call the child's standard
+// streams become the ones asked for, the body runs and the process exits.
+// abort() ends a process with status 3.
+#include "in_child.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <io.h>
+#include <string>
+#include <thread>
+
+#include "run_program.h"
+
+namespace support_test {
+namespace {
+
+// Which call of run_in_child the running test is at.
+std::string counted_test;
+int calls = 0;
+
+std::string current_test() {
+  const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
+  return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+}
+
+int next_call() {
+  std::string name = current_test();
+  if (name != counted_test) {
+    counted_test = name;
+    calls = 0;
+  }
+  return ++calls;
+}
+
+std::wstring wide(const std::string &s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring w(size_t(n > 0 ? n : 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
+  return w;
+}
+
+// A handle named by an environment variable of the child.
+HANDLE handle_from(const char *variable) {
+  const char *value = getenv(variable);
+  return value ? reinterpret_cast<HANDLE>(static_cast<intptr_t>(_strtoi64(value, nullptr, 10)))
+               : INVALID_HANDLE_VALUE;
+}
+
+// Descriptor fd from now on writes to a copy of h, as the C runtime and
+// the system both see it; h stays open.
+void redirect(int fd, HANDLE h) {
+  HANDLE copy;
+  DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE,
+                  DUPLICATE_SAME_ACCESS);
+  int from = _open_osfhandle(reinterpret_cast<intptr_t>(copy), _O_BINARY);
+  _dup2(from, fd);
+  _close(from);
+  SetStdHandle(fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE,
+               reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+}
+
+[[noreturn]] void become_the_child(const std::function<void()> &body, child_stdout mode,
+                                   int exit_status) {
+  fflush(stdout);
+  fflush(stderr);
+  HANDLE out = handle_from("KIT_IN_CHILD_OUT");
+  HANDLE err = handle_from("KIT_IN_CHILD_ERR");
+  redirect(2, err);
+  switch (mode) {
+  case child_stdout::pipe:
+  case child_stdout::dev_full: // a pipe whose reader is gone
+    redirect(1, out);
+    break;
+  case child_stdout::shared_with_stderr:
+    redirect(1, err);
+    break;
+  case child_stdout::closed:
+    _close(1);
+    SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+    break;
+  case child_stdout::read_only: {
+    int fd = _open("NUL", _O_RDONLY | _O_BINARY);
+    _dup2(fd, 1);
+    _close(fd);
+    break;
+  }
+  }
+  // Only the descriptors hold the pipes now: a pipe without a reader
+  // fails its writes.
+  CloseHandle(out);
+  CloseHandle(err);
+  body();
+  exit(exit_status);
+}
+
+struct pipe_ends {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+};
+
+pipe_ends inheritable_pipe() {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  pipe_ends p;
+  if (!CreatePipe(&p.read, &p.write, &inherit, 0))
+    return {};
+  SetHandleInformation(p.read, HANDLE_FLAG_INHERIT, 0);
+  return p;
+}
+
+void drain(HANDLE h, std::string *into) {
+  char buffer[4096];
+  DWORD n;
+  while (ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0)
+    if (into)
+      into->append(buffer, n);
+}
+
+std::string handle_text(HANDLE h) {
+  return std::to_string(reinterpret_cast<intptr_t>(h));
+}
+
+} // namespace
+
+child_result run_in_child(const std::function<void()> &body, child_stdout mode, int exit_status) {
+  int call = next_call();
+  const char *wanted = getenv("KIT_IN_CHILD");
+  if (wanted != nullptr) {
+    if (atoi(wanted) == call)
+      become_the_child(body, mode, exit_status);
+    return {}; // a call before the child's own: its answer is not looked at
+  }
+
+  child_result result;
+  pipe_ends junk = inheritable_pipe(), out = inheritable_pipe(), err = inheritable_pipe();
+  if (!junk.read || !out.read || !err.read) {
+    ADD_FAILURE() << "run_in_child: CreatePipe";
+    return result;
+  }
+  if (mode == child_stdout::dev_full) {
+    // Every write fails: nobody reads.
+    CloseHandle(out.read);
+    out.read = nullptr;
+  }
+  std::wstring environment;
+  for (const std::string &e : kit_test::own_environment())
+    environment += wide(e) + L'\0';
+  environment += wide("KIT_IN_CHILD=" + std::to_string(call)) + L'\0';
+  environment += wide("KIT_IN_CHILD_OUT=" + handle_text(out.write)) + L'\0';
+  environment += wide("KIT_IN_CHILD_ERR=" + handle_text(err.write)) + L'\0';
+  environment += L'\0';
+  std::wstring command =
+      L"\"" + wide(kit_test::own_path()) + L"\" --gtest_filter=" + wide(current_test());
+
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = nullptr;
+  start.hStdOutput = junk.write;
+  start.hStdError = junk.write;
+  PROCESS_INFORMATION process;
+  BOOL started =
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                     environment.data(), nullptr, &start, &process);
+  CloseHandle(junk.write);
+  CloseHandle(out.write);
+  CloseHandle(err.write);
+  if (!started) {
+    ADD_FAILURE() << "run_in_child: CreateProcessW failed with " << GetLastError();
+    CloseHandle(junk.read);
+    if (out.read)
+      CloseHandle(out.read);
+    CloseHandle(err.read);
+    return result;
+  }
+  CloseHandle(process.hThread);
+  std::thread junk_reader(drain, junk.read, nullptr);
+  std::thread err_reader(drain, err.read, &result.err);
+  if (out.read)
+    drain(out.read, &result.out);
+  err_reader.join();
+  junk_reader.join();
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(junk.read);
+  if (out.read)
+    CloseHandle(out.read);
+  CloseHandle(err.read);
+  result.status = int(code);
+  return result;
+}
+
+const bool failed_writes_stay_pending = true;
+
+bool aborted(int status) {
+  return status == 3;
+}
+
+} // namespace support_test
