@@ -98,4 +98,3 @@ endif()
 # and their tests follow it. Every deliverable is ported now.
 set(KIT_WITH_TEST ON)
 set(KIT_WITH_DEBUG ON)
-endif()
