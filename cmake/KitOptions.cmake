@@ -101,12 +101,8 @@ if(KIT_32BIT AND NOT CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
   set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:/usr/share/pkgconfig)
 endif()
 
-# The deliverables a build holds. A Windows build leaves out those not yet
-# ported to it: `debug` with the transfer layer it runs on (POSIX sockets).
-# A port that lands turns its switch on here; the folders and their tests
-# follow it.
+# The deliverables a build holds: all of them, Windows builds included. A
+# deliverable not ported to a system would be switched off here for it, and
+# its folders and tests would follow.
 set(KIT_WITH_TEST ON)
 set(KIT_WITH_DEBUG ON)
-if(WIN32)
-  set(KIT_WITH_DEBUG OFF)
-endif()

@@ -1,9 +1,9 @@
 #include "transfer.h"
 
-#include <csignal>
 #include <cstdio>
 #include <mirvo.h>
 
+#include "pipe_signal.h"
 #include "trace.h"
 
 int debug_transfer(const char *url) {
@@ -12,10 +12,7 @@ int debug_transfer(const char *url) {
 
   // The trace is the program's output: a reader of it that has gone must
   // fail a write, as the body's does, not kill the process.
-  struct sigaction ignore = {}, old_pipe;
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &old_pipe);
+  pipe_signal_ignore();
   // Every write of the trace goes through standard error, whose error
   // indicator then tells whether one failed.
   clearerr(stderr);
@@ -31,7 +28,7 @@ int debug_transfer(const char *url) {
     mirvo_easy_cleanup(handle);
   }
   bool trace_lost = ferror(stderr) != 0;
-  sigaction(SIGPIPE, &old_pipe, nullptr);
+  pipe_signal_restore();
   // A failed transfer is not a success, though its trace is written as
   // usual; nor is a run whose trace was lost.
   return res == MIRVOE_OK && !trace_lost ? 0 : 1;

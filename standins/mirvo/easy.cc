@@ -233,6 +233,10 @@ MIRVOcode perform(MIRVO *h, http_parser *p, char *buffer) {
     trace_info(h, "Stopped: malformed URL\n");
     return MIRVOE_BAD_URL;
   }
+  if (url.secure && !tls_available()) {
+    trace_info(h, "Stopped: https is not supported: this build of mirvo has no TLS\n");
+    return MIRVOE_UNSUPPORTED_SCHEME;
+  }
 
   char error[160];
   trace_info(h, "Resolving %s port %s\n", url.host, url.port);

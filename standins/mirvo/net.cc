@@ -1,4 +1,5 @@
-// What the sockets of every system share: the deadlines of waits.
+// What the sockets of every system share: the deadlines of waits, and the
+// loops of sending and receiving over each system's single steps.
 #include "net.h"
 
 #include <cstdio>
@@ -18,6 +19,57 @@ void net_expiry_text(net_status expiry, const net_limits *limits, const char *do
     snprintf(error, error_size, "out of time");
   else
     snprintf(error, error_size, "%s for %lld ms", doing, static_cast<long long>(limits->idle_ms));
+}
+
+net_status net_wait_to_retry(int fd, int events, const net_limits *limits, const char *doing,
+                             char *error, size_t error_size) {
+  net_status expiry;
+  int rc = net_wait(fd, events, net_step_end(limits, &expiry));
+  if (rc > 0)
+    return NET_OK;
+  if (rc < 0) {
+    net_last_error_text(error, error_size, "the wait failed");
+    return NET_FAILED;
+  }
+  net_expiry_text(expiry, limits, doing, error, error_size);
+  return expiry;
+}
+
+net_status net_send_all(int fd, const char *data, size_t size, const net_limits *limits,
+                        size_t *sent, char *error, size_t error_size) {
+  *sent = 0;
+  while (size > 0) {
+    long n = net_send_some(fd, data, size);
+    if (n > 0) {
+      *sent += static_cast<size_t>(n);
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    net_status status =
+        net_retry_after(fd, NET_WRITABLE, limits, "no progress sending", error, error_size);
+    if (status != NET_OK)
+      return status;
+  }
+  return NET_OK;
+}
+
+net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits, size_t *received,
+                    char *error, size_t error_size) {
+  *received = 0;
+  for (;;) {
+    long n = net_recv_some(fd, buffer, size);
+    if (n > 0) {
+      *received = static_cast<size_t>(n);
+      return NET_OK;
+    }
+    if (n == 0)
+      return NET_CLOSED;
+    net_status status =
+        net_retry_after(fd, NET_READABLE, limits, "nothing received", error, error_size);
+    if (status != NET_OK)
+      return status;
+  }
 }
 
 } // namespace mirvo

@@ -1,7 +1,8 @@
 // Sockets with deadlines: resolution, a bounded connect, and sends and
 // receives that never wait past the time they are given. The interface is
 // the same on every system; each system has its own file behind it
-// (net_posix.cc), and net.cc holds what all of them share.
+// (net_posix.cc, net_win32.cc); net.cc and net_addresses.cc hold what all
+// of them share.
 #pragma once
 
 #include <cstddef>
@@ -43,9 +44,28 @@ int64_t net_step_end(const net_limits *limits, net_status *expiry);
 void net_expiry_text(net_status expiry, const net_limits *limits, const char *doing, char *error,
                      size_t error_size);
 
+// For the systems' sends and receives, after one that could not go on
+// because the socket was full or empty: waits for fd to be ready for events
+// within limits. NET_OK to try again, else NET_TIMEOUT or NET_LATE
+// (net_expiry_text's words for doing), or NET_FAILED with the system's text.
+net_status net_wait_to_retry(int fd, int events, const net_limits *limits, const char *doing,
+                             char *error, size_t error_size);
+
+// Each system's: after a send or receive of net_send_some's or
+// net_recv_some's that failed, NET_OK to try it again (it was interrupted,
+// or the socket was full or empty and fd became ready within limits), else
+// why not, with its text in error.
+net_status net_retry_after(int fd, int events, const net_limits *limits, const char *doing,
+                           char *error, size_t error_size);
+
 // Resolves host and port for a TCP stream, IPv4 and IPv6: a list for
 // net_free_addresses, or null with the resolver's text in error.
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size);
+
+// For the systems' net_resolve: getaddrinfo for a TCP stream to host and
+// port, of the families with a configured address only when
+// configured_only (AI_ADDRCONFIG). The resolver's result code.
+int net_lookup(const char *host, const char *port, bool configured_only, addrinfo **list);
 
 // The address after this one in net_resolve's list, or null.
 const addrinfo *net_next_address(const addrinfo *address);
@@ -78,8 +98,14 @@ net_status net_send_all(int fd, const char *data, size_t size, const net_limits 
 
 // Sends what the socket takes at once, without waiting and never raising
 // SIGPIPE: the bytes sent, or -1 with the system's error kept for the
-// caller (a full socket is one that asks to be retried).
+// caller (a full socket is one that asks to be retried; a send that takes
+// nothing of a non-empty buffer is an error too).
 long net_send_some(int fd, const char *data, size_t size);
+
+// Receives what the socket holds, up to size bytes, without waiting: the
+// bytes taken, 0 at an orderly close, or -1 with the system's error kept
+// for the caller.
+long net_recv_some(int fd, char *buffer, size_t size);
 
 // Receives up to size bytes within limits, waiting for the first. NET_OK
 // with *received > 0, NET_CLOSED on an orderly close, else NET_TIMEOUT,
@@ -93,5 +119,8 @@ void net_last_error_text(char *out, size_t out_size, const char *when_none);
 
 // Closes a descriptor of net_connect's.
 void net_close(int fd);
+
+// Whether text is an IPv6 address in its textual form, without brackets.
+bool net_is_ipv6_text(const char *text);
 
 } // namespace mirvo

@@ -22,41 +22,18 @@ int64_t net_now_ms() {
 }
 
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size) {
-  addrinfo hints;
-  memset(&hints, 0, sizeof hints);
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  hints.ai_flags = AI_ADDRCONFIG;
   addrinfo *list = nullptr;
-  int rc = getaddrinfo(host, port, &hints, &list);
+  int rc = net_lookup(host, port, true, &list);
   if (rc == EAI_NONAME || rc == EAI_ADDRFAMILY) {
     // Without a configured interface of a family, AI_ADDRCONFIG hides even
     // loopback literals; ask once more without it.
-    hints.ai_flags = 0;
-    rc = getaddrinfo(host, port, &hints, &list);
+    rc = net_lookup(host, port, false, &list);
   }
   if (rc != 0) {
     snprintf(error, error_size, "%s", rc == EAI_SYSTEM ? strerror(errno) : gai_strerror(rc));
     return nullptr;
   }
   return list;
-}
-
-const addrinfo *net_next_address(const addrinfo *address) {
-  return address->ai_next;
-}
-
-void net_free_addresses(addrinfo *list) {
-  freeaddrinfo(list);
-}
-
-void net_address_text(const addrinfo *address, char *out, size_t out_size) {
-  char host[NI_MAXHOST];
-  if (getnameinfo(address->ai_addr, address->ai_addrlen, host, sizeof host, nullptr, 0,
-                  NI_NUMERICHOST) != 0)
-    snprintf(host, sizeof host, "?");
-  snprintf(out, out_size, "%s", host);
 }
 
 int net_wait(int fd, int events, int64_t deadline_ms) {
@@ -134,74 +111,30 @@ int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status
   return fd;
 }
 
-namespace {
-
-// After a send or receive on fd that failed with errno: NET_OK to try it
-// again (it was interrupted, or fd became ready within limits), else why
-// not, with its text in error.
-net_status retry_after(int fd, int events, const net_limits *limits, const char *doing, char *error,
-                       size_t error_size) {
+// A send or receive that failed with errno goes on when it was
+// interrupted, or once fd is ready.
+net_status net_retry_after(int fd, int events, const net_limits *limits, const char *doing,
+                           char *error, size_t error_size) {
   if (errno == EINTR)
     return NET_OK;
   if (errno != EAGAIN && errno != EWOULDBLOCK) {
     snprintf(error, error_size, "%s", strerror(errno));
     return NET_FAILED;
   }
-  net_status expiry;
-  int rc = net_wait(fd, events, net_step_end(limits, &expiry));
-  if (rc > 0)
-    return NET_OK;
-  if (rc < 0) {
-    snprintf(error, error_size, "%s", strerror(errno));
-    return NET_FAILED;
-  }
-  net_expiry_text(expiry, limits, doing, error, error_size);
-  return expiry;
+  return net_wait_to_retry(fd, events, limits, doing, error, error_size);
 }
 
-} // namespace
+long net_recv_some(int fd, char *buffer, size_t size) {
+  return static_cast<long>(recv(fd, buffer, size, 0));
+}
 
 long net_send_some(int fd, const char *data, size_t size) {
-  return static_cast<long>(send(fd, data, size, MSG_NOSIGNAL));
-}
-
-net_status net_send_all(int fd, const char *data, size_t size, const net_limits *limits,
-                        size_t *sent, char *error, size_t error_size) {
-  *sent = 0;
-  while (size > 0) {
-    ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-    if (n > 0) {
-      *sent += static_cast<size_t>(n);
-      data += n;
-      size -= static_cast<size_t>(n);
-      continue;
-    }
-    if (n == 0)
-      errno = EIO; // a send that takes nothing of a non-empty buffer
-    net_status status =
-        retry_after(fd, NET_WRITABLE, limits, "no progress sending", error, error_size);
-    if (status != NET_OK)
-      return status;
+  ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+  if (n == 0 && size > 0) {
+    errno = EIO; // a send that takes nothing of a non-empty buffer
+    return -1;
   }
-  return NET_OK;
-}
-
-net_status net_recv(int fd, char *buffer, size_t size, const net_limits *limits, size_t *received,
-                    char *error, size_t error_size) {
-  *received = 0;
-  for (;;) {
-    ssize_t n = recv(fd, buffer, size, 0);
-    if (n > 0) {
-      *received = static_cast<size_t>(n);
-      return NET_OK;
-    }
-    if (n == 0)
-      return NET_CLOSED;
-    net_status status =
-        retry_after(fd, NET_READABLE, limits, "nothing received", error, error_size);
-    if (status != NET_OK)
-      return status;
-  }
+  return static_cast<long>(n);
 }
 
 void net_last_error_text(char *out, size_t out_size, const char *when_none) {

@@ -191,6 +191,10 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
 
 } // namespace
 
+bool tls_available() {
+  return true;
+}
+
 MIRVOcode tls_start(MIRVO *h, tls_session *s, int fd, const url_parts *url, int64_t deadline) {
   s->ctx = nullptr;
   s->ssl = nullptr;

@@ -25,6 +25,10 @@ struct tls_session {
   char held_error[160]; // its text
 };
 
+// Whether this build speaks TLS at all; without it an https URL is refused
+// before any traffic.
+bool tls_available();
+
 // Runs the handshake on fd for url's host with h's options, reporting
 // through h, done by deadline (net_now_ms's clock): it belongs to the
 // connect phase, and a peer that sends a byte now and then would otherwise

@@ -1,9 +1,10 @@
 #include "url.h"
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+
+#include "net.h"
 
 namespace mirvo {
 
@@ -69,8 +70,7 @@ url_status parse_url(const char *url, url_parts *out) {
   memcpy(out->host, p, n);
   out->host[n] = 0;
   // The resolver would take "[1]" or "[127.0.0.1]" for IPv4 addresses.
-  unsigned char v6[16];
-  if (out->ipv6_literal && inet_pton(AF_INET6, out->host, v6) != 1)
+  if (out->ipv6_literal && !net_is_ipv6_text(out->host))
     return URL_BAD;
   p += n;
   if (out->ipv6_literal)

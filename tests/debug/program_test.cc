@@ -3,32 +3,17 @@
 // paths. The trace's blocks must be exact slices of the bytes on the wire.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "loopback_server.h"
+#include "program_support.h"
 #include "run_program.h"
 #include "test_body.h"
-#include "test_certs.h"
-#include "tls_server.h"
+#include "test_socket.h"
 #include "trace_blocks.h"
-#include "web_servers.h"
 
 namespace {
-
-kit_test::run_result run_debug(const std::string &url,
-                               kit_test::stdout_mode out = kit_test::stdout_mode::pipe,
-                               std::vector<std::string> env = {}) {
-  std::string program = kit_test::program_path("debug_at_url");
-  return kit_test::run_program(
-      {.program = program, .argv = {program, url}, .out = out, .env = std::move(env)});
-}
 
 struct served {
   kit_test::run_result run;
@@ -53,6 +38,42 @@ std::string all_pieces(const server_script &script) {
   for (auto &p : script.pieces)
     s += p;
   return s;
+}
+
+TEST(Program, WholeTraceOfOneExchange) {
+  // Every line, in order: the same on every system for the same exchange.
+  server_script script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nab\r\ncd\x7f"},
+                       .hold_open = true};
+  served s = serve_and_run(script, "/x");
+  ASSERT_NE(s.request.find("127.0.0.1:"), std::string::npos) << s.run.err;
+  std::string port = s.request.substr(s.request.find("127.0.0.1:") + 10);
+  port = port.substr(0, port.find('\r'));
+  std::string request = "GET /x HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                        "\r\nUser-Agent: mirvo/0.1\r\nAccept: */*\r\n\r\n";
+  EXPECT_EQ(s.request, request);
+  // The request's rows start where its lines do: the Host line's length
+  // depends on the port's digits.
+  size_t agent = 35 + port.size(), accept = agent + 23, end = accept + 13;
+  char request_dump[256];
+  snprintf(request_dump, sizeof request_dump,
+           "=> Send header, %zu bytes (0x%zx)\n0000: GET /x HTTP/1.1\n0011: Host: 127.0.0.1:%s\n"
+           "%04zx: User-Agent: mirvo/0.1\n%04zx: Accept: */*\n%04zx: \n",
+           request.size(), request.size(), port.c_str(), agent, accept, end);
+  EXPECT_EQ(s.run.err, "== Info: Resolving 127.0.0.1 port " + port +
+                           "\n== Info: Connecting to 127.0.0.1 port " + port +
+                           "\n== Info: Connected to 127.0.0.1 port " + port + "\n" + request_dump +
+                           "<= Recv header, 17 bytes (0x11)\n"
+                           "0000: HTTP/1.1 200 OK\n"
+                           "<= Recv header, 19 bytes (0x13)\n"
+                           "0000: Content-Length: 7\n"
+                           "<= Recv header, 2 bytes (0x2)\n"
+                           "0000: \n"
+                           "<= Recv data, 7 bytes (0x7)\n"
+                           "0000: ab\n"
+                           "0004: cd\x7f\n"
+                           "== Info: Transfer complete: HTTP status 200, 7 body bytes\n");
+  EXPECT_EQ(s.run.out, "ab\r\ncd\x7f");
+  EXPECT_EQ(s.run.status, 0);
 }
 
 TEST(Program, LengthFramedBodyOnKeptAliveConnection) {
@@ -146,53 +167,13 @@ TEST(Program, UnaskedProtocolSwitchFails) {
   EXPECT_EQ(s.run.err.find("Transfer complete"), std::string::npos);
 }
 
-// Python's own HTTP server on a free loopback port, serving dir.
-struct python_server {
-  pid_t pid = -1;
-  int port = 0;
-};
-
-bool start_python(const std::string &dir, python_server *server) {
-  int out[2];
-  if (pipe(out) != 0)
-    return false;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-           "--directory", dir.c_str(), static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  server->pid = pid;
-  // "Serving HTTP on 127.0.0.1 port N (...)"
-  std::string line;
-  char c;
-  pollfd p = {out[0], POLLIN, 0};
-  while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0 && read(out[0], &c, 1) == 1)
-    line += c;
-  close(out[0]);
-  size_t at = line.find(" port ");
-  if (at == std::string::npos)
-    return false;
-  server->port = atoi(line.c_str() + at + 6);
-  return server->port > 0;
-}
-
-void stop_python(python_server *server) {
-  if (server->pid > 0) {
-    kill(server->pid, SIGTERM);
-    waitpid(server->pid, nullptr, 0);
-  }
-}
-
 TEST(Program, AgainstPythonHttpServer) {
-  if (system("python3 -c 'import http.server' >/dev/null 2>&1") != 0)
-    KIT_SKIP_WITHOUT_TOOL("python3 with http.server is not available");
+  std::string why;
+  if (!python_available(&why)) {
+    if (why.empty())
+      KIT_SKIP_WITHOUT_TOOL("python3 with http.server is not available");
+    GTEST_SKIP() << why;
+  }
   std::string dir = kit_test::make_temp_dir();
   std::string body = mixed_body();
   FILE *f = fopen((dir + "/mixed.bin").c_str(), "wb");
@@ -272,7 +253,8 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
   kit_test::run_result none = run_debug("127.0.0.1:" + std::to_string(unused_port()) + "/");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
-  EXPECT_NE(none.err.find(" failed: Connection refused\n"), std::string::npos);
+  EXPECT_NE(none.err.find(" failed: " + tsock_error_text(TSOCK_REFUSED) + "\n"), std::string::npos)
+      << none.err;
   kit_test::run_result scheme = run_debug("ftp://127.0.0.1/");
   EXPECT_EQ(scheme.status, 1);
   EXPECT_EQ(scheme.err, "== Info: Stopped: scheme \"ftp\" not supported, only http and https\n");
@@ -298,8 +280,7 @@ TEST(Program, BodyThatCannotBeWrittenFails) {
 }
 
 TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {
-  // As in "debug | head -c 0": SIGPIPE as a shell leaves it, and a pipe
-  // nobody reads. A body that stays in the stream's buffer fails at the
+  // As in "debug | head -c 0". A body that stays in the stream's buffer fails at the
   // flush, a longer one in the write.
   for (size_t size : {static_cast<size_t>(2), static_cast<size_t>(200000)}) {
     std::string body(size, 'b');
@@ -309,17 +290,11 @@ TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {
     ASSERT_TRUE(server_listen(&server));
     server_start(&server, server_script{.pieces = {response}, .hold_open = true});
     std::string program = kit_test::program_path("debug_at_url");
-    kit_test::run_result r =
-        kit_test::run_program({.program = program,
-                               .argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"},
-                               .in_child = [] {
-                                 int p[2];
-                                 if (pipe(p) == 0) {
-                                   dup2(p[1], 1);
-                                   close(p[0]);
-                                   close(p[1]);
-                                 }
-                               }});
+    kit_test::run_request request = {
+        .program = program, .argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"}};
+    std::string why;
+    ASSERT_TRUE(break_stream(&request, 1, STREAM_READER_GONE, &why)) << why;
+    kit_test::run_result r = kit_test::run_program(request);
     server_join(&server);
     EXPECT_EQ(r.signal, 0) << size;
     EXPECT_EQ(r.status, 1) << size;
@@ -338,35 +313,24 @@ TEST(Program, TraceThatCannotBeWrittenFailsTheRun) {
   // the run fails without dying of SIGPIPE.
   const struct {
     const char *name;
-    void (*in_child)();
+    broken_stream kind;
   } cases[] = {
-      {"full",
-       [] {
-         int fd = open("/dev/full", O_WRONLY);
-         dup2(fd, 2);
-         close(fd);
-       }},
-      {"closed", [] { close(2); }},
-      {"reader gone",
-       [] {
-         int p[2];
-         if (pipe(p) == 0) {
-           dup2(p[1], 2);
-           close(p[0]);
-           close(p[1]);
-         }
-       }},
+      {"full", STREAM_FULL},
+      {"closed", STREAM_CLOSED},
+      {"reader gone", STREAM_READER_GONE},
   };
   for (const auto &c : cases) {
+    std::string program = kit_test::program_path("debug_at_url");
+    kit_test::run_request request = {.program = program};
+    std::string why;
+    if (!break_stream(&request, 2, c.kind, &why))
+      GTEST_SKIP() << why;
     loopback_server server;
     ASSERT_TRUE(server_listen(&server));
     server_start(&server,
                  server_script{.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"}});
-    std::string program = kit_test::program_path("debug_at_url");
-    kit_test::run_result r =
-        kit_test::run_program({.program = program,
-                               .argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"},
-                               .in_child = c.in_child});
+    request.argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"};
+    kit_test::run_result r = kit_test::run_program(request);
     server_join(&server);
     EXPECT_EQ(r.signal, 0) << c.name;
     EXPECT_EQ(r.status, 1) << c.name;
@@ -383,19 +347,18 @@ TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   for (bool close_stderr : {false, true}) {
     const char *name = close_stderr ? "stderr closed" : "stdout closed";
+    std::string program = kit_test::program_path("debug_at_url");
+    kit_test::run_request request = {.program = program,
+                                     .out = close_stderr ? kit_test::stdout_mode::pipe
+                                                         : kit_test::stdout_mode::closed};
+    std::string why;
+    if (close_stderr && !break_stream(&request, 2, STREAM_CLOSED, &why))
+      GTEST_SKIP() << why;
     loopback_server server;
     ASSERT_TRUE(server_listen(&server));
     server_start(&server, server_script{.pieces = {response}, .hold_open = true});
-    std::string program = kit_test::program_path("debug_at_url");
-    std::string url = "127.0.0.1:" + std::to_string(server.port) + "/";
-    kit_test::run_result r = kit_test::run_program(
-        {.program = program,
-         .argv = {program, url},
-         .out = close_stderr ? kit_test::stdout_mode::pipe : kit_test::stdout_mode::closed,
-         .in_child = [close_stderr] {
-           if (close_stderr)
-             close(2);
-         }});
+    request.argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"};
+    kit_test::run_result r = kit_test::run_program(request);
     server_join(&server);
     EXPECT_EQ(server.request.rfind("GET / HTTP/1.1\r\n", 0), 0u) << name;
     EXPECT_EQ(server.after_request.size(), 0u) << name;
@@ -424,125 +387,6 @@ TEST(Program, BuiltForAFixedUrlIgnoresArguments) {
             0u);
   EXPECT_EQ(with_args.status, plain.status);
   EXPECT_EQ(with_args.err, plain.err);
-}
-
-// An https trace against a real server: the handshake before the request,
-// the request block exactly as sent, the data blocks exact slices of the
-// file, and the certificate checked against the authority in SSL_CERT_FILE.
-void expect_https_trace(const kit_test::run_result &r, const std::string &body, int port,
-                        const std::string &host) {
-  EXPECT_EQ(r.status, 0) << r.err.substr(0, 3000);
-  EXPECT_TRUE(r.out == body) << "stdout " << r.out.size() << " bytes, body " << body.size();
-  std::vector<trace_piece> pieces;
-  ASSERT_TRUE(split_trace(r.err, &pieces));
-  size_t first_out = std::string::npos, first_in = std::string::npos, at = 0;
-  bool request_seen = false;
-  for (size_t i = 0; i < pieces.size(); i++) {
-    const trace_piece &p = pieces[i];
-    if (p.title == "=> Send SSL data" && first_out == std::string::npos)
-      first_out = i;
-    if (p.title == "<= Recv SSL data" && first_in == std::string::npos)
-      first_in = i;
-    if (p.title == "=> Send header" && !request_seen) {
-      request_seen = true;
-      EXPECT_LT(first_out, i);
-      EXPECT_LT(first_in, i);
-      EXPECT_EQ(p.text, dump_text("=> Send header", "GET /mixed.bin HTTP/1.1\r\nHost: " + host +
-                                                        ":" + std::to_string(port) +
-                                                        "\r\nUser-Agent: mirvo/0.1\r\n"
-                                                        "Accept: */*\r\n\r\n"));
-    }
-    if (p.title == "<= Recv data") {
-      EXPECT_EQ(p.text, dump_text("<= Recv data", body.substr(at, p.size)));
-      at += p.size;
-    }
-  }
-  EXPECT_TRUE(request_seen);
-  EXPECT_EQ(at, body.size());
-  EXPECT_NE(
-      r.err.find(
-          "== Info: Server certificate verified: trusted chain, matches " + host + " by " +
-          (host == "localhost" ? "DNS:localhost (name 1 of 3)" : "IP:127.0.0.1 (name 2 of 3)") +
-          "\n"),
-      std::string::npos);
-}
-
-struct https_fixture {
-  test_pki pki;
-  std::string root, body;
-};
-
-void make_https_fixture(https_fixture *f) {
-  ASSERT_TRUE(make_test_pki(&f->pki));
-  f->root = f->pki.dir + "/www";
-  ASSERT_EQ(mkdir(f->root.c_str(), 0700), 0);
-  f->body = mixed_body();
-  ASSERT_TRUE(write_test_file(f->root + "/mixed.bin", f->body));
-}
-
-TEST(Program, HttpsAgainstNginx) {
-  if (!nginx_available())
-    KIT_SKIP_WITHOUT_TOOL("nginx is not installed");
-  https_fixture f;
-  make_https_fixture(&f);
-  web_server nginx;
-  std::string why;
-  ASSERT_TRUE(start_nginx(&nginx, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
-  kit_test::run_result r =
-      run_debug("https://127.0.0.1:" + std::to_string(nginx.port) + "/mixed.bin",
-                kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
-  stop_web_server(&nginx);
-  expect_https_trace(r, f.body, nginx.port, "127.0.0.1");
-  remove_test_pki(&f.pki);
-}
-
-TEST(Program, HttpsAgainstPythonToTheClose) {
-  https_fixture f;
-  make_https_fixture(&f);
-  web_server python;
-  std::string why;
-  ASSERT_TRUE(start_python_tls(&python, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
-  kit_test::run_result r =
-      run_debug("https://localhost:" + std::to_string(python.port) + "/mixed.bin",
-                kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
-  stop_web_server(&python);
-  expect_https_trace(r, f.body, python.port, "localhost");
-  EXPECT_NE(r.err.find("== Info: The server ended TLS with close_notify\n"), std::string::npos);
-  remove_test_pki(&f.pki);
-}
-
-TEST(Program, HttpsTrustsOnlyTheStoreItIsGiven) {
-  // No SSL_CERT_FILE: the system's store, which does not hold the test
-  // authority; then SSL_CERT_DIR naming a directory that does.
-  test_pki pki;
-  ASSERT_TRUE(make_test_pki(&pki));
-  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-  struct {
-    std::vector<std::string> env;
-    int status;
-    std::string out;
-  } cases[] = {
-      {{}, 1, ""},
-      {{"SSL_CERT_DIR=" + pki.ca_dir, "SSL_CERT_FILE=" + pki.dir + "/none.pem"}, 0, "ok"},
-  };
-  for (const auto &c : cases) {
-    tls_server server;
-    ASSERT_TRUE(tls_server_start(
-        &server, tls_script{.cert = pki.good.cert, .key = pki.good.key, .pieces = {reply}}));
-    kit_test::run_result r = run_debug("https://127.0.0.1:" + std::to_string(server.port) + "/",
-                                       kit_test::stdout_mode::pipe, c.env);
-    tls_server_join(&server);
-    EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(r.out, c.out);
-    if (c.status != 0) {
-      std::string last = "== Info: Stopped: the server certificate failed verification: unable "
-                         "to get local issuer certificate (expected 127.0.0.1)\n";
-      ASSERT_GE(r.err.size(), last.size());
-      EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
-      EXPECT_EQ(server.request, "");
-    }
-  }
-  remove_test_pki(&pki);
 }
 
 } // namespace

@@ -3,19 +3,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <unistd.h>
 
 #include "dump.h"
+#include "run_program.h"
+#include "whole_file.h"
+
+FILE *scratch_stream() {
+  int fd = kit_test::scratch_file();
+  FILE *f = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+  if (!f && fd >= 0)
+    close(fd);
+  return f;
+}
+
+std::string scratch_contents(FILE *stream) {
+  std::string out;
+  fflush(stream);
+  rewind(stream);
+  if (!kit_test::append_stream(stream, &out))
+    out += "<scratch file unread>";
+  fclose(stream);
+  return out;
+}
 
 std::string dump_text(const char *title, const std::string &bytes, bool nohex) {
-  char *buf = nullptr;
-  size_t len = 0;
-  FILE *f = open_memstream(&buf, &len);
+  // A scratch file rather than a memory stream, which not every C library
+  // has.
+  FILE *f = scratch_stream();
+  if (!f)
+    return "<no scratch file>";
   dump(title, f, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
        nohex ? 1 : 0);
-  fclose(f);
-  std::string out(buf, len);
-  free(buf);
-  return out;
+  return scratch_contents(f);
 }
 
 bool split_trace(const std::string &trace, std::vector<trace_piece> *pieces) {

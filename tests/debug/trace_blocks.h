@@ -2,6 +2,7 @@
 // bytes that really went over the connection.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ struct trace_piece {
 // Splits a trace into info lines and titled dumps. False if a line fits
 // neither.
 bool split_trace(const std::string &trace, std::vector<trace_piece> *pieces);
+
+// A stream on a scratch file of kit_test::scratch_file's, or null.
+FILE *scratch_stream();
+
+// Everything the scratch stream holds; closes it.
+std::string scratch_contents(FILE *stream);
 
 // The dump of bytes, as the program's own dump writes it to a stream.
 std::string dump_text(const char *title, const std::string &bytes, bool nohex = true);

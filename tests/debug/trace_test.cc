@@ -7,25 +7,22 @@
 
 #include "trace.h"
 #include "trace_blocks.h"
-#include "whole_file.h"
 
 namespace {
 
-// Runs f with standard error going to a temporary file; returns the bytes.
+// Runs f with standard error going to a scratch file; returns the bytes.
 template <typename F> std::string capture_stderr(F f) {
   fflush(stderr);
-  FILE *tmp = tmpfile();
+  FILE *scratch = scratch_stream();
+  if (!scratch)
+    return "<no scratch file>";
   int saved = dup(2);
-  dup2(fileno(tmp), 2);
+  dup2(fileno(scratch), 2);
   f();
   fflush(stderr);
   dup2(saved, 2);
   close(saved);
-  std::string out;
-  rewind(tmp);
-  kit_test::append_stream(tmp, &out);
-  fclose(tmp);
-  return out;
+  return scratch_contents(scratch);
 }
 
 struct data text_only = {1};

@@ -29,7 +29,7 @@ typedef enum {
   MIRVOE_OK = 0,
   MIRVOE_BAD_ARGUMENT, /* null handle, unknown option, missing URL */
   MIRVOE_OUT_OF_MEMORY,
-  MIRVOE_UNSUPPORTED_SCHEME,
+  MIRVOE_UNSUPPORTED_SCHEME, /* not http or https; https in a build without TLS */
   MIRVOE_BAD_URL,
   MIRVOE_RESOLVE, /* the host name could not be resolved */
   MIRVOE_CONNECT, /* no address accepted the connection */

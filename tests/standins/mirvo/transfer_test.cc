@@ -2,17 +2,14 @@
 // body handler gets, and every way a transfer stops.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <mirvo.h>
-#include <netinet/in.h>
 #include <ostream>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 #include "loopback_server.h"
 #include "recorder.h"
+#include "test_socket.h"
 
 namespace {
 
@@ -161,7 +158,7 @@ TEST(Transfer, Ipv6Loopback) {
   loopback_server probe;
   if (!server_listen(&probe, true))
     GTEST_SKIP() << "no IPv6 loopback here";
-  close(probe.listen_fd);
+  tsock_close(probe.listen_fd);
   server_script script;
   script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nsix"};
   transfer_result t = serve_and_transfer(script, "/", 5000, true);
@@ -334,7 +331,7 @@ int record_then_shut(MIRVO *h, mirvo_infotype type, char *data, size_t size, voi
   recorder *rec = static_cast<recorder *>(userp);
   record(h, type, data, size, rec);
   if (type == MIRVOINFO_TEXT && std::string(data, size).rfind("Connected to ", 0) == 0)
-    shutdown(client_socket_to(std::stoi(rec->body)), SHUT_WR);
+    tsock_shutdown_send(client_socket_to(std::stoi(rec->body)));
   return 0;
 }
 
@@ -353,7 +350,8 @@ TEST(Transfer, RequestThatCouldNotBeSentIsNotTraced) {
   EXPECT_EQ(mirvo_easy_perform(h), MIRVOE_SEND);
   mirvo_easy_cleanup(h);
   server_join(&server);
-  EXPECT_EQ(last_info(rec), "Stopped: sending the request failed: Broken pipe\n");
+  EXPECT_EQ(last_info(rec),
+            "Stopped: sending the request failed: " + tsock_error_text(TSOCK_SHUT_SEND) + "\n");
   EXPECT_EQ(server.request, "");
   EXPECT_EQ(joined(rec, MIRVOINFO_HEADER_OUT), "");
 }

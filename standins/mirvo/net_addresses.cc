@@ -1,0 +1,44 @@
+// The parts of the network layer that every system's socket calls share:
+// the resolver's lists and the textual forms of addresses.
+#include "net.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "net_system.h"
+
+namespace mirvo {
+
+int net_lookup(const char *host, const char *port, bool configured_only, addrinfo **list) {
+  addrinfo hints;
+  memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = configured_only ? AI_ADDRCONFIG : 0;
+  *list = nullptr;
+  return getaddrinfo(host, port, &hints, list);
+}
+
+const addrinfo *net_next_address(const addrinfo *address) {
+  return address->ai_next;
+}
+
+void net_free_addresses(addrinfo *list) {
+  freeaddrinfo(list);
+}
+
+void net_address_text(const addrinfo *address, char *out, size_t out_size) {
+  char host[NI_MAXHOST];
+  if (getnameinfo(address->ai_addr, static_cast<socklen_t>(address->ai_addrlen), host, sizeof host,
+                  nullptr, 0, NI_NUMERICHOST) != 0)
+    snprintf(host, sizeof host, "?");
+  snprintf(out, out_size, "%s", host);
+}
+
+bool net_is_ipv6_text(const char *text) {
+  unsigned char v6[16];
+  return inet_pton(AF_INET6, text, v6) == 1;
+}
+
+} // namespace mirvo

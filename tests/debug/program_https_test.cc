@@ -1,0 +1,139 @@
+// The program over https against real servers on loopback: nginx and
+// Python's http.server wrapped in TLS, and our TLS server thread with the
+// trust store given by the environment. Built where mirvo has TLS.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "program_support.h"
+#include "run_program.h"
+#include "test_body.h"
+#include "test_certs.h"
+#include "tls_server.h"
+#include "trace_blocks.h"
+#include "web_servers.h"
+
+namespace {
+
+// An https trace against a real server: the handshake before the request,
+// the request block exactly as sent, the data blocks exact slices of the
+// file, and the certificate checked against the authority in SSL_CERT_FILE.
+void expect_https_trace(const kit_test::run_result &r, const std::string &body, int port,
+                        const std::string &host) {
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 3000);
+  EXPECT_TRUE(r.out == body) << "stdout " << r.out.size() << " bytes, body " << body.size();
+  std::vector<trace_piece> pieces;
+  ASSERT_TRUE(split_trace(r.err, &pieces));
+  size_t first_out = std::string::npos, first_in = std::string::npos, at = 0;
+  bool request_seen = false;
+  for (size_t i = 0; i < pieces.size(); i++) {
+    const trace_piece &p = pieces[i];
+    if (p.title == "=> Send SSL data" && first_out == std::string::npos)
+      first_out = i;
+    if (p.title == "<= Recv SSL data" && first_in == std::string::npos)
+      first_in = i;
+    if (p.title == "=> Send header" && !request_seen) {
+      request_seen = true;
+      EXPECT_LT(first_out, i);
+      EXPECT_LT(first_in, i);
+      EXPECT_EQ(p.text, dump_text("=> Send header", "GET /mixed.bin HTTP/1.1\r\nHost: " + host +
+                                                        ":" + std::to_string(port) +
+                                                        "\r\nUser-Agent: mirvo/0.1\r\n"
+                                                        "Accept: */*\r\n\r\n"));
+    }
+    if (p.title == "<= Recv data") {
+      EXPECT_EQ(p.text, dump_text("<= Recv data", body.substr(at, p.size)));
+      at += p.size;
+    }
+  }
+  EXPECT_TRUE(request_seen);
+  EXPECT_EQ(at, body.size());
+  EXPECT_NE(
+      r.err.find(
+          "== Info: Server certificate verified: trusted chain, matches " + host + " by " +
+          (host == "localhost" ? "DNS:localhost (name 1 of 3)" : "IP:127.0.0.1 (name 2 of 3)") +
+          "\n"),
+      std::string::npos);
+}
+
+struct https_fixture {
+  test_pki pki;
+  std::string root, body;
+};
+
+void make_https_fixture(https_fixture *f) {
+  ASSERT_TRUE(make_test_pki(&f->pki));
+  f->root = f->pki.dir + "/www";
+  ASSERT_EQ(mkdir(f->root.c_str(), 0700), 0);
+  f->body = mixed_body();
+  ASSERT_TRUE(write_test_file(f->root + "/mixed.bin", f->body));
+}
+
+TEST(Program, HttpsAgainstNginx) {
+  if (!nginx_available())
+    KIT_SKIP_WITHOUT_TOOL("nginx is not installed");
+  https_fixture f;
+  make_https_fixture(&f);
+  web_server nginx;
+  std::string why;
+  ASSERT_TRUE(start_nginx(&nginx, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
+  kit_test::run_result r =
+      run_debug("https://127.0.0.1:" + std::to_string(nginx.port) + "/mixed.bin",
+                kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
+  stop_web_server(&nginx);
+  expect_https_trace(r, f.body, nginx.port, "127.0.0.1");
+  remove_test_pki(&f.pki);
+}
+
+TEST(Program, HttpsAgainstPythonToTheClose) {
+  https_fixture f;
+  make_https_fixture(&f);
+  web_server python;
+  std::string why;
+  ASSERT_TRUE(start_python_tls(&python, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
+  kit_test::run_result r =
+      run_debug("https://localhost:" + std::to_string(python.port) + "/mixed.bin",
+                kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
+  stop_web_server(&python);
+  expect_https_trace(r, f.body, python.port, "localhost");
+  EXPECT_NE(r.err.find("== Info: The server ended TLS with close_notify\n"), std::string::npos);
+  remove_test_pki(&f.pki);
+}
+
+TEST(Program, HttpsTrustsOnlyTheStoreItIsGiven) {
+  // No SSL_CERT_FILE: the system's store, which does not hold the test
+  // authority; then SSL_CERT_DIR naming a directory that does.
+  test_pki pki;
+  ASSERT_TRUE(make_test_pki(&pki));
+  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  struct {
+    std::vector<std::string> env;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{}, 1, ""},
+      {{"SSL_CERT_DIR=" + pki.ca_dir, "SSL_CERT_FILE=" + pki.dir + "/none.pem"}, 0, "ok"},
+  };
+  for (const auto &c : cases) {
+    tls_server server;
+    ASSERT_TRUE(tls_server_start(
+        &server, tls_script{.cert = pki.good.cert, .key = pki.good.key, .pieces = {reply}}));
+    kit_test::run_result r = run_debug("https://127.0.0.1:" + std::to_string(server.port) + "/",
+                                       kit_test::stdout_mode::pipe, c.env);
+    tls_server_join(&server);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    if (c.status != 0) {
+      std::string last = "== Info: Stopped: the server certificate failed verification: unable "
+                         "to get local issuer certificate (expected 127.0.0.1)\n";
+      ASSERT_GE(r.err.size(), last.size());
+      EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+      EXPECT_EQ(server.request, "");
+    }
+  }
+  remove_test_pki(&pki);
+}
+
+} // namespace

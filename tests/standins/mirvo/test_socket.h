@@ -1,0 +1,51 @@
+// The few socket calls the tests' loopback servers and clients make, one
+// file per system. A socket is an int, -1 for none.
+#pragma once
+
+#include <string>
+
+// Listens on an ephemeral port of the loopback address (::1 when ipv6)
+// with the given backlog: the socket and its port, or false.
+bool tsock_listen(bool ipv6, int backlog, int *fd, int *port);
+
+// A stream socket of family to listen on, or -1.
+int tsock_listening_socket(int family);
+
+// Accepts one connection, or -1.
+int tsock_accept(int listen_fd);
+
+// Starts a connection to port on 127.0.0.1 without waiting for it: the
+// socket, or -1.
+int tsock_connect_started(int port);
+
+// Whether fd becomes readable (or ready to accept) within ms.
+bool tsock_readable(int fd, int ms);
+
+// One receive: the bytes taken, 0 at an orderly close, negative on error.
+long tsock_recv(int fd, char *buffer, size_t size);
+
+// One send that raises no signal when the peer has gone: the bytes that
+// went, or negative.
+long tsock_send(int fd, const char *data, size_t size);
+
+// Shuts the sending side of fd.
+void tsock_shutdown_send(int fd);
+
+void tsock_close(int fd);
+
+void tsock_sleep_ms(int ms);
+
+// This process's client socket whose peer is port on 127.0.0.1, or -1.
+int tsock_client_to(int port);
+
+enum tsock_error {
+  TSOCK_SHUT_SEND, // a send on a socket whose sending side is shut
+  TSOCK_REFUSED,   // a connection refused
+};
+
+// The system's words for the error, as the library must report them.
+std::string tsock_error_text(tsock_error error);
+
+// Whether these are Windows sockets: what depends on POSIX descriptors and
+// signals has no meaning there.
+bool tsock_windows();
