@@ -196,7 +196,10 @@ class TransferFails : public testing::TestWithParam<failure_case> {};
 
 TEST_P(TransferFails, WithCodeAndMessage) {
   const failure_case &c = GetParam();
-  transfer_result t = serve_and_transfer(c.script, "/", 300);
+  // Only the stalls wait out the idle limit; the other cases get a limit a
+  // busy machine (a wine process on two loaded cores) cannot reach by chance.
+  long idle_ms = c.code == MIRVOE_TIMEOUT ? 300 : 10000;
+  transfer_result t = serve_and_transfer(c.script, "/", idle_ms);
   EXPECT_EQ(t.code, c.code);
   EXPECT_EQ(last_info(t.rec), c.last_info);
 }
