@@ -243,17 +243,18 @@ TEST(Transfer, HeadLineItStoppedInIsTraced) {
     server_script script;
     std::string traced;
     const char *last_info;
+    long idle_ms; // short only where the stall is the case
   } cases[] = {
-      {"cut", answer({head}), head, "Stopped: connection closed inside the response head\n"},
-      {"stalled", answer({head}, true), head, "Stopped: nothing received for 300 ms\n"},
+      {"cut", answer({head}), head, "Stopped: connection closed inside the response head\n", 10000},
+      {"stalled", answer({head}, true), head, "Stopped: nothing received for 300 ms\n", 300},
       {"interim then cut", answer({"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 2"}),
        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 2",
-       "Stopped: connection closed inside the response head\n"},
+       "Stopped: connection closed inside the response head\n", 10000},
       {"too large", answer({huge}, true), huge.substr(0, 65536),
-       "Stopped: response head larger than 65536 bytes\n"},
+       "Stopped: response head larger than 65536 bytes\n", 10000},
   };
   for (const auto &c : cases) {
-    transfer_result t = serve_and_transfer(c.script, "/", 300);
+    transfer_result t = serve_and_transfer(c.script, "/", c.idle_ms);
     EXPECT_NE(t.code, MIRVOE_OK) << c.name;
     EXPECT_TRUE(joined(t.rec, MIRVOINFO_HEADER_IN) == c.traced) << c.name;
     EXPECT_EQ(last_info(t.rec), c.last_info) << c.name;
@@ -273,7 +274,7 @@ TEST(Transfer, HeadThatTricklesEndsAtTheHeadTimeout) {
   // the transfer ends at the head timeout with what came of the head traced.
   std::string head = "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(200, 's') + "\r\n\r\n";
   server_script script{.pieces = bytewise(head), .pause_ms = 10};
-  transfer_result t = serve_and_transfer(script, "/", 300, false, 500);
+  transfer_result t = serve_and_transfer(script, "/", 2000, false, 500);
   EXPECT_EQ(t.code, MIRVOE_TIMEOUT);
   EXPECT_EQ(last_info(t.rec), "Stopped: no complete response head within the head timeout of "
                               "500 ms\n");
@@ -289,7 +290,7 @@ TEST(Transfer, SlowBodyIsLawful) {
   std::string body(60, 'b');
   server_script script{.pieces = bytewise(body), .pause_ms = 10};
   script.pieces.insert(script.pieces.begin(), "HTTP/1.1 200 OK\r\nContent-Length: 60\r\n\r\n");
-  transfer_result t = serve_and_transfer(script, "/", 300, false, 200);
+  transfer_result t = serve_and_transfer(script, "/", 2000, false, 200);
   EXPECT_EQ(t.code, MIRVOE_OK) << last_info(t.rec);
   EXPECT_EQ(t.rec.body, body);
 }
