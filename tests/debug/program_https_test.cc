@@ -71,6 +71,13 @@ void make_https_fixture(https_fixture *f) {
   ASSERT_TRUE(write_test_file(f->root + "/mixed.bin", f->body));
 }
 
+// debug fetching the fixture's body from a server on this machine, trusting
+// the fixture's authority alone.
+kit_test::run_result fetch_mixed(const https_fixture &f, const std::string &host, int port) {
+  return run_debug("https://" + host + ":" + std::to_string(port) + "/mixed.bin",
+                   kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
+}
+
 TEST(Program, HttpsAgainstNginx) {
   if (!nginx_available())
     KIT_SKIP_WITHOUT_TOOL("nginx is not installed");
@@ -79,9 +86,7 @@ TEST(Program, HttpsAgainstNginx) {
   web_server nginx;
   std::string why;
   ASSERT_TRUE(start_nginx(&nginx, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
-  kit_test::run_result r =
-      run_debug("https://127.0.0.1:" + std::to_string(nginx.port) + "/mixed.bin",
-                kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
+  kit_test::run_result r = fetch_mixed(f, "127.0.0.1", nginx.port);
   stop_web_server(&nginx);
   expect_https_trace(r, f.body, nginx.port, "127.0.0.1");
   remove_test_pki(&f.pki);
@@ -93,9 +98,7 @@ TEST(Program, HttpsAgainstPythonToTheClose) {
   web_server python;
   std::string why;
   ASSERT_TRUE(start_python_tls(&python, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
-  kit_test::run_result r =
-      run_debug("https://localhost:" + std::to_string(python.port) + "/mixed.bin",
-                kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
+  kit_test::run_result r = fetch_mixed(f, "localhost", python.port);
   stop_web_server(&python);
   expect_https_trace(r, f.body, python.port, "localhost");
   EXPECT_NE(r.err.find("== Info: The server ended TLS with close_notify\n"), std::string::npos);
