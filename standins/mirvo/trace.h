@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <mirvo.h>
 
 namespace mirvo {
@@ -13,8 +14,15 @@ void trace_block(MIRVO *h, mirvo_infotype type, const char *data, size_t size);
 // Hands the callback one informational text made from format: always
 // NUL-terminated and ending in a newline (one is added when the text has
 // none), cut at 639 bytes.
-// Checked as C99 formats (gnu_printf), which MinGW-w64's stdio implements
-// too, not as the older Windows C runtime's.
-__attribute__((format(gnu_printf, 2, 3))) void trace_info(MIRVO *h, const char *format, ...);
+// Checked against the formats of the stdio the layer is built with:
+// MinGW-w64 names its own (C99 in C++ builds, not the older Windows C
+// runtime's); elsewhere the compiler's printf is that stdio.
+#ifdef __MINGW_PRINTF_FORMAT
+#define MIRVO_TRACE_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define MIRVO_TRACE_FORMAT printf
+#endif
+__attribute__((format(MIRVO_TRACE_FORMAT, 2, 3))) void trace_info(MIRVO *h, const char *format,
+                                                                  ...);
 
 } // namespace mirvo
