@@ -26,10 +26,10 @@ function(kit_program target)
     set(built ${target})
     set_target_properties(${target} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      ADDITIONAL_CLEAN_FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${P_OUTPUT})
+      ADDITIONAL_CLEAN_FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${P_OUTPUT}${CMAKE_EXECUTABLE_SUFFIX})
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}>
-              ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${P_OUTPUT}
+              ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${P_OUTPUT}${CMAKE_EXECUTABLE_SUFFIX}
       VERBATIM)
   endif()
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${built})
@@ -51,8 +51,9 @@ function(kit_program target)
     # The install manifest names the file by its new name too, so that what
     # a packager or an uninstall reads from it is what was installed; it
     # holds the paths without DESTDIR.
-    install(CODE "set(kit_from \"${dir}/${built}\")
-                  set(kit_to \"${dir}/${KIT_PROGRAM_PREFIX}${P_OUTPUT}\")
+    set(suffix "${CMAKE_EXECUTABLE_SUFFIX}")
+    install(CODE "set(kit_from \"${dir}/${built}${suffix}\")
+                  set(kit_to \"${dir}/${KIT_PROGRAM_PREFIX}${P_OUTPUT}${suffix}\")
                   file(RENAME \"\$ENV{DESTDIR}\${kit_from}\" \"\$ENV{DESTDIR}\${kit_to}\")
                   list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES \"\${kit_from}\")
                   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${kit_to}\")"
