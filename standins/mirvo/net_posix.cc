@@ -58,54 +58,56 @@ int net_wait(int fd, int events, int64_t deadline_ms) {
   }
 }
 
+namespace {
+
+// A connect that failed with err: the socket closed, when there is one,
+// and the system's text for err.
+int connect_failed(int fd, int err, net_status *status, char *error, size_t error_size) {
+  if (fd >= 0)
+    close(fd);
+  *status = NET_FAILED;
+  snprintf(error, error_size, "%s", strerror(err));
+  return -1;
+}
+
+} // namespace
+
 int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
                 size_t error_size) {
   int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
                   address->ai_protocol);
-  if (fd < 0) {
-    *status = NET_FAILED;
-    snprintf(error, error_size, "%s", strerror(errno));
-    return -1;
-  }
+  if (fd < 0)
+    return connect_failed(-1, errno, status, error, error_size);
   if (fd <= 2) {
     // A standard stream was closed and its number was free: keep the
     // connection off it, or the body and the trace would go to the server.
     int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     int saved = errno;
     close(fd);
-    if (high < 0) {
-      *status = NET_FAILED;
-      snprintf(error, error_size, "%s", strerror(saved));
-      return -1;
-    }
+    if (high < 0)
+      return connect_failed(-1, saved, status, error, error_size);
     fd = high;
   }
   // A signal that breaks into a non-blocking connect leaves it going on,
   // as one still in progress.
   if (connect(fd, address->ai_addr, address->ai_addrlen) != 0) {
-    if (errno != EINPROGRESS && errno != EINTR) {
-      *status = NET_FAILED;
-      snprintf(error, error_size, "%s", strerror(errno));
-      close(fd);
-      return -1;
-    }
+    if (errno != EINPROGRESS && errno != EINTR)
+      return connect_failed(fd, errno, status, error, error_size);
     int rc = net_wait(fd, NET_WRITABLE, deadline_ms);
-    if (rc <= 0) {
-      *status = rc == 0 ? NET_TIMEOUT : NET_FAILED;
-      snprintf(error, error_size, "%s", rc == 0 ? "timed out" : strerror(errno));
+    if (rc < 0)
+      return connect_failed(fd, errno, status, error, error_size);
+    if (rc == 0) {
       close(fd);
+      *status = NET_TIMEOUT;
+      snprintf(error, error_size, "timed out");
       return -1;
     }
     int err = 0;
     socklen_t len = sizeof err;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
       err = errno;
-    if (err != 0) {
-      *status = NET_FAILED;
-      snprintf(error, error_size, "%s", strerror(err));
-      close(fd);
-      return -1;
-    }
+    if (err != 0)
+      return connect_failed(fd, err, status, error, error_size);
   }
   *status = NET_OK;
   return fd;

@@ -123,49 +123,50 @@ int net_wait(int fd, int events, int64_t deadline_ms) {
   }
 }
 
+namespace {
+
+// A connect that failed with the winsock error err: the socket closed,
+// when there is one, and the system's text for err.
+int connect_failed(SOCKET s, int err, net_status *status, char *error, size_t error_size) {
+  if (s != INVALID_SOCKET)
+    closesocket(s);
+  *status = NET_FAILED;
+  error_text(err, error, error_size);
+  return -1;
+}
+
+} // namespace
+
 int net_connect(const addrinfo *address, int64_t deadline_ms, net_status *status, char *error,
                 size_t error_size) {
-  *status = NET_FAILED;
   // Not inherited: a program the host starts must not hold the connection.
   SOCKET s = WSASocketW(address->ai_family, address->ai_socktype, address->ai_protocol, nullptr, 0,
                         WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-  if (s == INVALID_SOCKET) {
-    error_text(WSAGetLastError(), error, error_size);
-    return -1;
-  }
+  if (s == INVALID_SOCKET)
+    return connect_failed(s, WSAGetLastError(), status, error, error_size);
   int fd = static_cast<int>(s);
   u_long nonblocking = 1;
-  if (ioctlsocket(s, FIONBIO, &nonblocking) != 0) {
-    error_text(WSAGetLastError(), error, error_size);
-    closesocket(s);
-    return -1;
-  }
+  if (ioctlsocket(s, FIONBIO, &nonblocking) != 0)
+    return connect_failed(s, WSAGetLastError(), status, error, error_size);
   if (connect(s, address->ai_addr, static_cast<int>(address->ai_addrlen)) != 0) {
     int err = WSAGetLastError();
-    if (err != WSAEWOULDBLOCK) {
-      error_text(err, error, error_size);
-      closesocket(s);
-      return -1;
-    }
+    if (err != WSAEWOULDBLOCK)
+      return connect_failed(s, err, status, error, error_size);
     int rc = net_wait(fd, NET_WRITABLE, deadline_ms);
-    if (rc <= 0) {
-      *status = rc == 0 ? NET_TIMEOUT : NET_FAILED;
-      if (rc == 0)
-        snprintf(error, error_size, "timed out");
-      else
-        error_text(WSAGetLastError(), error, error_size);
+    if (rc < 0)
+      return connect_failed(s, WSAGetLastError(), status, error, error_size);
+    if (rc == 0) {
       closesocket(s);
+      *status = NET_TIMEOUT;
+      snprintf(error, error_size, "timed out");
       return -1;
     }
     err = 0;
     int len = sizeof err;
     if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&err), &len) != 0)
       err = WSAGetLastError();
-    if (err != 0) {
-      error_text(err, error, error_size);
-      closesocket(s);
-      return -1;
-    }
+    if (err != 0)
+      return connect_failed(s, err, status, error, error_size);
   }
   *status = NET_OK;
   return fd;
