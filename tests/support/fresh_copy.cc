@@ -21,8 +21,7 @@ bool ran_in_fresh_copy() {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     return false;
   }
-  const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  std::string name = current_test_name();
   const char *in_copy = getenv(marker);
   if (in_copy && name == in_copy) {
     GTEST_FLAG_SET(death_test_style, "fast");

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace kit_test {
 
@@ -13,6 +14,11 @@ bool tools_required() {
 
 std::string program_path(const std::string &name) {
   return std::string(KIT_BIN_DIR) + "/" + name + KIT_EXE_SUFFIX;
+}
+
+std::string current_test_name() {
+  const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
+  return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
 }
 
 } // namespace kit_test

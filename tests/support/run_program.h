@@ -62,6 +62,11 @@ bool emulated();
 std::string own_path();
 std::vector<std::string> own_environment();
 
+// The running test's whole name (suite.name), as --gtest_filter takes it,
+// for a test that starts its own binary again on itself; empty outside a
+// test.
+std::string current_test_name();
+
 // Whether run_request::in_child can run (false on Windows, which starts a
 // program without a fork), and why a test that needs it skips there.
 bool in_child_supported();

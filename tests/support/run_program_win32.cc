@@ -16,26 +16,10 @@
 #include <thread>
 #include <windows.h>
 
+#include "wide_text_win32.h"
+
 namespace kit_test {
 namespace {
-
-std::wstring widen(const std::string &s) {
-  if (s.empty())
-    return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n > 0 ? n : 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
-}
-
-std::string narrow(const wchar_t *w, size_t length) {
-  if (length == 0)
-    return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w, int(length), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n > 0 ? n : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w, int(length), s.data(), n, nullptr, nullptr);
-  return s;
-}
 
 // argv[0] as the C runtime reads it back: up to the first white space, or
 // between quotes, with no escapes at all. It cannot hold a quote.

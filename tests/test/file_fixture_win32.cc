@@ -8,6 +8,9 @@
 #include <windows.h>
 
 #include "file_fixture.h"
+#include "wide_text_win32.h"
+
+using kit_test::widen;
 
 const long file_time_step = 100;
 const char *const symlink_refusal =
@@ -29,10 +32,6 @@ const size_t longest_command_line = 32767;
 const size_t longest_word = (32767 - 1024) / 2;
 const char *const short_command_line = "a Windows command line holds at most 32,767 characters";
 
-namespace {
-std::wstring wide(const std::string &s);
-}
-
 // A read-only file cannot be removed; the attribute goes first.
 void release_fixture(const std::string &dir, const std::vector<intptr_t> &kept_open) {
   for (intptr_t s : kept_open)
@@ -40,26 +39,15 @@ void release_fixture(const std::string &dir, const std::vector<intptr_t> &kept_o
   if (!kept_open.empty())
     WSACleanup();
   std::error_code ec;
-  for (const auto &entry : std::filesystem::recursive_directory_iterator(wide(dir), ec)) {
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(widen(dir), ec)) {
     DWORD attributes = GetFileAttributesW(entry.path().c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
       SetFileAttributesW(entry.path().c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   }
 }
 
-namespace {
-
-std::wstring wide(const std::string &s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n > 0 ? n : 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
-}
-
-} // namespace
-
 void FileFixture::make_file(const std::string &name, const std::string &content, int mode) {
-  std::wstring file = wide(path(name));
+  std::wstring file = widen(path(name));
   HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
@@ -74,7 +62,7 @@ void FileFixture::make_file(const std::string &name, const std::string &content,
 }
 
 void FileFixture::make_dir(const std::string &name) {
-  ASSERT_TRUE(CreateDirectoryW(wide(path(name)).c_str(), nullptr)) << name;
+  ASSERT_TRUE(CreateDirectoryW(widen(path(name)).c_str(), nullptr)) << name;
 }
 
 void FileFixture::set_mtime(const std::string &name, long long seconds, long nanoseconds) {
@@ -83,7 +71,7 @@ void FileFixture::set_mtime(const std::string &name, long long seconds, long nan
       (static_cast<unsigned long long>(seconds) + 11644473600ull) * 10000000ull +
       static_cast<unsigned long long>(nanoseconds / 100);
   FILETIME t = {DWORD(ticks), DWORD(ticks >> 32)};
-  HANDLE h = CreateFileW(wide(path(name)).c_str(), FILE_WRITE_ATTRIBUTES,
+  HANDLE h = CreateFileW(widen(path(name)).c_str(), FILE_WRITE_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
@@ -93,17 +81,17 @@ void FileFixture::set_mtime(const std::string &name, long long seconds, long nan
 }
 
 void FileFixture::make_hard_link(const std::string &existing, const std::string &name) {
-  ASSERT_TRUE(CreateHardLinkW(wide(path(name)).c_str(), wide(path(existing)).c_str(), nullptr))
+  ASSERT_TRUE(CreateHardLinkW(widen(path(name)).c_str(), widen(path(existing)).c_str(), nullptr))
       << name;
 }
 
 bool FileFixture::make_symlink(const std::string &target, const std::string &name) {
-  std::wstring link = wide(path(name));
-  DWORD attributes = GetFileAttributesW(wide(path(target)).c_str());
+  std::wstring link = widen(path(name));
+  DWORD attributes = GetFileAttributesW(widen(path(target)).c_str());
   DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
-  if (!CreateSymbolicLinkW(link.c_str(), wide(target).c_str(), flags))
+  if (!CreateSymbolicLinkW(link.c_str(), widen(target).c_str(), flags))
     return false;
   // Only a link the system can show as one counts.
   DWORD made = GetFileAttributesW(link.c_str());
@@ -111,7 +99,7 @@ bool FileFixture::make_symlink(const std::string &target, const std::string &nam
 }
 
 void FileFixture::make_sized_file(const std::string &name, long long size) {
-  HANDLE h = CreateFileW(wide(path(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE h = CreateFileW(widen(path(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
   LARGE_INTEGER end;

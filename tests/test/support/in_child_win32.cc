@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "run_program.h"
+#include "wide_text_win32.h"
 
 namespace support_test {
 namespace {
@@ -25,25 +26,13 @@ namespace {
 std::string counted_test;
 int calls = 0;
 
-std::string current_test() {
-  const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
-  return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
-}
-
 int next_call() {
-  std::string name = current_test();
+  std::string name = kit_test::current_test_name();
   if (name != counted_test) {
     counted_test = name;
     calls = 0;
   }
   return ++calls;
-}
-
-std::wstring wide(const std::string &s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n > 0 ? n : 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
 }
 
 // A handle named by an environment variable of the child.
@@ -150,13 +139,13 @@ child_result run_in_child(const std::function<void()> &body, child_stdout mode, 
   }
   std::wstring environment;
   for (const std::string &e : kit_test::own_environment())
-    environment += wide(e) + L'\0';
-  environment += wide("KIT_IN_CHILD=" + std::to_string(call)) + L'\0';
-  environment += wide("KIT_IN_CHILD_OUT=" + handle_text(out.write)) + L'\0';
-  environment += wide("KIT_IN_CHILD_ERR=" + handle_text(err.write)) + L'\0';
+    environment += kit_test::widen(e) + L'\0';
+  environment += kit_test::widen("KIT_IN_CHILD=" + std::to_string(call)) + L'\0';
+  environment += kit_test::widen("KIT_IN_CHILD_OUT=" + handle_text(out.write)) + L'\0';
+  environment += kit_test::widen("KIT_IN_CHILD_ERR=" + handle_text(err.write)) + L'\0';
   environment += L'\0';
-  std::wstring command =
-      L"\"" + wide(kit_test::own_path()) + L"\" --gtest_filter=" + wide(current_test());
+  std::wstring command = L"\"" + kit_test::widen(kit_test::own_path()) + L"\" --gtest_filter=" +
+                         kit_test::widen(kit_test::current_test_name());
 
   STARTUPINFOW start{};
   start.cb = sizeof start;
