@@ -100,9 +100,3 @@ endif()
 if(KIT_32BIT AND NOT CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
   set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:/usr/share/pkgconfig)
 endif()
-
-# The deliverables a build holds: all of them, Windows builds included. A
-# deliverable not ported to a system would be switched off here for it, and
-# its folders and tests would follow.
-set(KIT_WITH_TEST ON)
-set(KIT_WITH_DEBUG ON)
