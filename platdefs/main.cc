@@ -102,8 +102,12 @@ void build_header() {
   fixed("/* handling for the deprecated long_long and ulong_long types */");
   fixed("/* If anything suitable is available, it'll be defined here.  */");
   fixed("#if (VXR_ENABLE_DEPRECATED == 1)");
-  fixed("typedef long long long_long;");
-  fixed("typedef unsigned long long ulong_long;");
+  // A compiler without long long would reject these lines, and the comment
+  // above promises them only where the type is there.
+  if (target.sizeof_long_long != 0) {
+    fixed("typedef long long long_long;");
+    fixed("typedef unsigned long long ulong_long;");
+  }
   fixed("#endif /* VXR_ENABLE_DEPRECATED == 1 */");
   fixed("");
   fixed("/* These are always defined. */");

@@ -50,6 +50,11 @@ void output_flush();
 // "*" and the byte on standard error, at once.
 void output_report(unsigned char byte);
 
+// The out-of-line paths of output_record and of output_line and
+// output_text_line below, for a line that does not fit in place or in line
+// mode: "(name . \"text\")\n" and "text\n" appended with the buffer's
+// flushes (a text larger than the buffer is written straight out), and in
+// line mode written out at once.
 void output_record_slow(const char *head, size_t head_length, const unsigned char *text,
                         size_t length);
 void output_line_slow(const char *text, size_t length);

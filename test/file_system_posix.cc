@@ -96,7 +96,9 @@ int access_by_mode_bits(const char *path, int mode, uid_t euid, gid_t egid) {
 }
 
 // The kernel's own answer for the effective ids: 0 or -1, or 1 where the
-// system has no such question or refuses it.
+// system has no such question or refuses it. On Linux before 5.8 (no
+// faccessat2) glibc answers by the permission bits itself, as
+// access_by_mode_bits does, and says nothing of it.
 int access_by_effective_ids(const char *path, int mode) {
 #ifdef AT_EACCESS
   if (faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0)

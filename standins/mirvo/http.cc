@@ -34,7 +34,6 @@ enum line_result { LINE_PARTIAL, LINE_COMPLETE, LINE_TOO_LONG };
 // many it took: LINE_COMPLETE once the LF is in, LINE_TOO_LONG when the
 // line has reached limit bytes without one, else LINE_PARTIAL (all of data
 // taken).
-
 line_result take_line(http_parser *p, const char *data, size_t size, size_t limit, size_t *used) {
   size_t room = limit - p->line_len;
   const char *lf = static_cast<const char *>(memchr(data, '\n', size < room ? size : room));

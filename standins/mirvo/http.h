@@ -86,6 +86,8 @@ struct http_parser {
   char line[HTTP_HEAD_MAX];
 };
 
+// Makes p ready for the first byte of a response; nothing of an earlier
+// response is kept. Takes no memory.
 void http_parser_init(http_parser *p);
 
 // Takes bytes from data and reports the next event; returns how many bytes

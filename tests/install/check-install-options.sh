@@ -69,8 +69,13 @@ done
 need_file "$prefix/include/halvo.h" "$prefix/include/mirvo.h" "$prefix/share/man/man3/hl_eval_str.3" \
   "$prefix/share/man/man3/mirvo_easy_init.3" "$prefix/share/doc/optdemo/LICENSE"
 "$prefix/bin/halvo-test" 1 -eq 1 || fail "the installed halvo-test does not run"
-# The pages refer to the programs by their installed names.
+# The pages refer to the programs by their installed names, the libraries'
+# pages too (in words: PAGE:PROGRAM).
 man_references_resolve "$prefix"
+for p in mirvo_easy_init:debug hl_eval_str:optdemo export_options_to_halvo:optdemo; do
+  groff -man -Tascii -P-cbou -rLL=1000n -rHY=0 "$prefix/share/man/man3/${p%:*}.3" |
+    grep -q "halvo-${p#*:}\b" || fail "${p%:*}(3) does not name the program halvo-${p#*:}"
+done
 symbols_versioned "$(find "$prefix" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
 # The example finds the installed libraries from its own place.
 optdemo_runs "$prefix/bin/halvo-optdemo"

@@ -13,13 +13,13 @@ set(configure ${CMAKE_COMMAND} -G Ninja -S ${SOURCE_DIR} -B ${WORK_DIR} -DCMAKE_
               -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DCMAKE_C_COMPILER=${C_COMPILER}
               -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 
-# Strict C89: no inline keyword, no long long. The long_long typedef of
-# deprecated features is not C89, so they are off.
+# Strict C89: no inline keyword, no long long, with deprecated features on
+# (their long_long typedefs must then be left out).
 set(c89_dir ${WORK_DIR}/strict_c89)
 file(MAKE_DIRECTORY ${c89_dir})
 platdefs_configured_header(${c89_dir}/vxrconfig.h ${WORK_DIR} "C flags ${strict_text}" ${configure}
                            "-DCMAKE_C_FLAGS=${C_FLAGS} ${strict_text}"
-                           -DPLATDEFS_ENABLE_DEPRECATED=OFF)
+                           -DPLATDEFS_ENABLE_DEPRECATED=ON)
 separate_arguments(flag_list UNIX_COMMAND "${C_FLAGS}")
 execute_process(COMMAND ${C_COMPILER} ${flag_list} ${strict} -Wall -Wextra -Werror -fsyntax-only
                         -I${c89_dir} ${PROBE}

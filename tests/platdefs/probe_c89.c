@@ -1,8 +1,7 @@
 /* Compiled by the tests in strict C89 (-std=c89 -pedantic-errors) against a
    header that platdefs wrote for that compiler and those flags: its claims
-   must hold there too, where long long and the inline keyword are missing.
-   The header is written with deprecated features off, as its long_long
-   typedef is not C89. */
+   must hold there too, where long long and the inline keyword are missing,
+   deprecated features on. */
 #include "vxrconfig.h"
 
 #include <stddef.h>
@@ -16,6 +15,9 @@ CLAIM(int32_size, sizeof(vxr_t_int32) == 4);
 
 #if VXR_SIZEOF_LONG_LONG != 0 || VXR_SIZEOF_UNSIGNED_LONG_LONG != 0
 #error "strict C89 has no long long"
+#endif
+#if VXR_ENABLE_DEPRECATED != 1
+#error "written without its deprecated part, which must compile here too"
 #endif
 
 static VXR_C_INLINE int one(void) {

@@ -70,8 +70,9 @@ HALVO_API void hl_reset(void);
  * no memory. */
 HALVO_API hl_value hl_lookup(const char *name);
 
-HALVO_API hl_type hl_type_of(hl_value value);
-HALVO_API int hl_is_error(hl_value value);
+/* The accessors take any value, null included, and take no memory. */
+HALVO_API hl_type hl_type_of(hl_value value); /* HL_ERROR for null */
+HALVO_API int hl_is_error(hl_value value);    /* 1 for HL_ERROR or null, else 0 */
 HALVO_API int64_t hl_integer(hl_value value); /* 0 unless HL_INTEGER */
 HALVO_API int hl_boolean(hl_value value);     /* 1 for #t, else 0 */
 /* Bytes of a string, or the name of a symbol; null for other values. */
