@@ -7,6 +7,7 @@
 //          exit 3
 //   env    write "[<value of FOO>]"
 //   write  write "x", or "failed: <reason>" on standard error if that fails
+//   write-error  the same with the streams the other way round
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,13 @@ int main(int argc, char **argv) {
   if (strcmp(mode, "write") == 0) {
     if (write(1, "x\n", 2) != 2) {
       fprintf(stderr, "failed: %s\n", strerror(errno));
+      return 1;
+    }
+    return 0;
+  }
+  if (strcmp(mode, "write-error") == 0) {
+    if (write(2, "x\n", 2) != 2) {
+      printf("failed: %s\n", strerror(errno));
       return 1;
     }
     return 0;

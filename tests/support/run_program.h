@@ -23,6 +23,8 @@ struct run_request {
   std::string input;                     // bytes fed to standard input
   std::optional<std::string> stdin_path; // open this path as standard input instead
   stdout_mode out = stdout_mode::pipe;
+  // Standard error the same ways; run_result::err stays empty unless a pipe.
+  stdout_mode err = stdout_mode::pipe;
   std::vector<std::string> env;   // the whole environment; empty by default
   std::optional<std::string> cwd; // working directory of the child
   std::function<void()> in_child; // runs in the child just before exec

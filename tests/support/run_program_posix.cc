@@ -73,6 +73,28 @@ void drop_emulator_signal_report(std::string &err) {
     err.erase(at);
 }
 
+// In the child: descriptor fd as mode asks, pipe_end the write end of its
+// capturing pipe.
+void place_output(stdout_mode mode, int pipe_end, int fd) {
+  switch (mode) {
+  case stdout_mode::pipe:
+    move_fd(pipe_end, fd);
+    break;
+  case stdout_mode::closed:
+    close(fd);
+    close(pipe_end);
+    break;
+  case stdout_mode::dev_full: {
+    int full = open("/dev/full", O_WRONLY);
+    if (full < 0)
+      child_fail("open /dev/full");
+    move_fd(full, fd);
+    close(pipe_end);
+    break;
+  }
+  }
+}
+
 } // namespace
 
 std::string own_path() {
@@ -164,24 +186,8 @@ run_result run_program(const run_request &request) {
     } else {
       move_fd(in_pipe[0], 0);
     }
-    switch (request.out) {
-    case stdout_mode::pipe:
-      move_fd(out_pipe[1], 1);
-      break;
-    case stdout_mode::closed:
-      close(1);
-      close(out_pipe[1]);
-      break;
-    case stdout_mode::dev_full: {
-      int fd = open("/dev/full", O_WRONLY);
-      if (fd < 0)
-        child_fail("open /dev/full");
-      move_fd(fd, 1);
-      close(out_pipe[1]);
-      break;
-    }
-    }
-    move_fd(err_pipe[1], 2);
+    place_output(request.out, out_pipe[1], 1);
+    place_output(request.err, err_pipe[1], 2);
     // dup2 clears close-on-exec on 0, 1 and 2; everything else closes.
     signal(SIGPIPE, SIG_DFL);
     if (request.in_child)

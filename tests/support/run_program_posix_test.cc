@@ -48,6 +48,13 @@ TEST(RunProgram, StdoutModes) {
   auto full = shell("echo x || echo failed >&2");
   full.out = stdout_mode::dev_full;
   EXPECT_NE(run_program(full).err.find("failed"), std::string::npos);
+  // Standard error the same ways.
+  auto closed_err = shell("echo x >&2 || echo failed");
+  closed_err.err = stdout_mode::closed;
+  EXPECT_EQ(run_program(closed_err).out, "failed\n");
+  auto full_err = shell("echo x >&2 || echo failed");
+  full_err.err = stdout_mode::dev_full;
+  EXPECT_EQ(run_program(full_err).out, "failed\n");
 }
 
 TEST(RunProgram, EnvironmentIsEmptyUnlessGiven) {

@@ -96,6 +96,16 @@ void drain(HANDLE h, std::string &sink) {
     sink.append(buf, n);
 }
 
+// The handle a child's output stream gets for mode, from its capturing
+// pipe.
+HANDLE output_for(stdout_mode mode, pipe_ends &pipe) {
+  if (mode == stdout_mode::closed)
+    return INVALID_HANDLE_VALUE;
+  if (mode == stdout_mode::dev_full)
+    close_handle(pipe.read); // nobody reads: every write fails
+  return pipe.write;
+}
+
 // Whether path is a Windows program (an MZ header). wine would start a
 // program of the build machine too, but without its streams or status.
 bool windows_program(const std::string &path) {
@@ -206,18 +216,15 @@ run_result run_program(const run_request &request) {
       return not_started("open stdin");
     }
   }
-  HANDLE child_out = out.write;
-  if (request.out == stdout_mode::closed)
-    child_out = INVALID_HANDLE_VALUE;
-  else if (request.out == stdout_mode::dev_full)
-    close_handle(out.read); // nobody reads: every write fails
+  HANDLE child_out = output_for(request.out, out);
+  HANDLE child_err = output_for(request.err, err);
 
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = child_in;
   si.hStdOutput = child_out;
-  si.hStdError = err.write;
+  si.hStdError = child_err;
   PROCESS_INFORMATION pi{};
   std::wstring cwd = request.cwd ? widen(*request.cwd) : std::wstring();
   BOOL started = CreateProcessW(widen(request.program).c_str(), command.data(), nullptr, nullptr,
@@ -256,7 +263,10 @@ run_result run_program(const run_request &request) {
     }
     close_handle(in.write);
   });
-  std::thread err_reader([&] { drain(err.read, result.err); });
+  std::thread err_reader([&] {
+    if (err.read)
+      drain(err.read, result.err);
+  });
   if (out.read)
     drain(out.read, result.out);
   err_reader.join();

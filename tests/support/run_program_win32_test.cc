@@ -62,6 +62,15 @@ TEST(RunProgram, StdoutModes) {
   auto full = echo({"echo", "write"});
   full.out = stdout_mode::dev_full;
   EXPECT_EQ(run_program(full).err, std::string("failed: ") + kit_test::full_output_error() + "\n");
+  // Standard error the same ways.
+  auto closed_err = echo({"echo", "write-error"});
+  closed_err.err = stdout_mode::closed;
+  EXPECT_EQ(run_program(closed_err).out, std::string("failed: ") + strerror(EBADF) + "\n");
+  auto full_err = echo({"echo", "write-error"});
+  full_err.err = stdout_mode::dev_full;
+  EXPECT_EQ(run_program(full_err).out,
+            std::string("failed: ") + kit_test::full_output_error() + "\n");
+  EXPECT_EQ(run_program(echo({"echo", "write-error"})).err, "x\n");
 }
 
 TEST(RunProgram, EnvironmentIsEmptyUnlessGiven) {

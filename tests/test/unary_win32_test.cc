@@ -1,6 +1,8 @@
 // What Windows alone answers: the access its open grants and executability
 // by the name, a console as the only terminal, devices without identity,
-// named pipes by their handle's type.
+// named pipes by their handle's type. A console itself and a file of
+// another owner, which a test under wine cannot make, are in
+// wine_host_test.sh.
 #include <windows.h>
 
 #include <gtest/gtest.h>
