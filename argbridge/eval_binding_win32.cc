@@ -4,10 +4,10 @@
 // function is looked up when the library is loaded, the way the ELF loader
 // does it: first among the exports of the program, then among those of
 // every other module already loaded, in load order. A host without the
-// interpreter fails to load the library (its start fails, as on ELF).
+// interpreter fails to load the library (ERROR_DLL_INIT_FAILED: its start
+// fails, as on ELF).
 #include "eval_binding.h"
 
-#include <cstring>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -39,14 +39,6 @@ eval_function find_eval(HMODULE self) {
   return nullptr;
 }
 
-void report_unbound() {
-  const char text[] = "argbridge: no loaded module exports hl_eval_str\r\n";
-  DWORD written = 0;
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (err != nullptr && err != INVALID_HANDLE_VALUE)
-    WriteFile(err, text, sizeof text - 1, &written, nullptr);
-}
-
 } // namespace
 
 hl_value argbridge_eval(const char *text) {
@@ -56,10 +48,7 @@ hl_value argbridge_eval(const char *text) {
 extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
   if (reason != DLL_PROCESS_ATTACH)
     return TRUE;
+  // A library does not write in its host: the loader's error says it.
   bound_eval = find_eval(self);
-  if (bound_eval == nullptr) {
-    report_unbound();
-    return FALSE;
-  }
-  return TRUE;
+  return bound_eval != nullptr;
 }
