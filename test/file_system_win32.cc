@@ -310,20 +310,20 @@ int check_effective_access(const char *path, int mode) {
     if (h == INVALID_HANDLE_VALUE)
       return -1;
   }
-  file_status status;
-  fill_status(h, &status);
+  // Followed, the handle is on no symbolic link or socket file: the
+  // attributes alone tell a directory, as fill_status does.
   BY_HANDLE_FILE_INFORMATION info;
-  bool read_only = GetFileInformationByHandle(h, &info) &&
-                   (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  DWORD attributes = GetFileInformationByHandle(h, &info) ? info.dwFileAttributes : 0;
+  bool directory = GetFileType(h) == FILE_TYPE_DISK && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   CloseHandle(h);
   // The read-only attribute forbids writing a file (of a directory it only
   // marks a customised folder), also to a process that the open lets
   // through, as wine's does for the superuser.
-  if ((mode & ACCESS_WRITE) && read_only && status.kind != KIND_DIRECTORY)
+  if ((mode & ACCESS_WRITE) && (attributes & FILE_ATTRIBUTE_READONLY) && !directory)
     return -1;
   // A file Windows executes is a program by its name; a directory that may
   // be searched is executable as on POSIX.
-  if ((mode & ACCESS_EXECUTE) && status.kind != KIND_DIRECTORY && !has_program_extension(path))
+  if ((mode & ACCESS_EXECUTE) && !directory && !has_program_extension(path))
     return -1;
   return 0;
 }

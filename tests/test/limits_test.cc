@@ -38,13 +38,6 @@ constexpr bool dynamic_programs = false;
 
 namespace {
 
-// The longest single argument the kernel passes (128 KiB with its NUL).
-constexpr size_t longest_argument = 128 * 1024 - 1;
-
-} // namespace
-
-namespace {
-
 // Limits set in the child before exec; 0 leaves a limit as inherited. The
 // child's addresses are not randomised, so that how much of a small stack
 // the argument texts leave does not change from run to run.
@@ -195,7 +188,7 @@ TEST(Exhaustion, QuotingAHugeWordUnderALowLimit) {
   // Each control byte quotes to four, so the rendering needs a 512 KiB
   // buffer that the limit leaves no room for. The same words without a
   // diagnostic show that the program itself fits.
-  std::string word(longest_argument, '\x01');
+  std::string word(longest_word, '\x01');
   rlim_t limit = tight_limit(test_request({word, "=", "1"}), 1);
   ASSERT_NE(limit, 0u);
   auto fits = run_limited(test_request({word, "=", "1"}), limit);

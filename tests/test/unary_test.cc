@@ -1,7 +1,9 @@
 // Unary operators: file types, size, ownership, the terminal test's words
-// and the string tests, as every system answers them. What only POSIX has
-// (FIFOs, sockets, set-id bits, pseudo-terminals, access() itself) is in
-// unary_posix_test.cc; Windows' own answers in unary_win32_test.cc.
+// and the string tests, as every system answers them. What only some
+// systems have (symbolic links, FIFOs, sockets, set-id bits,
+// pseudo-terminals) skips where the fixture cannot make it; access() and
+// the real and effective ids are in access_test.cc, Windows' own answers
+// in unary_win32_test.cc.
 #include <gtest/gtest.h>
 
 #include "file_fixture.h"
