@@ -35,9 +35,11 @@ struct net_limits {
 // Milliseconds of a monotonic clock, never set back.
 int64_t net_now_ms();
 
-// When a wait for one step that begins now ends, and the status that end
-// means: NET_TIMEOUT, or NET_LATE when the phase ends first.
-int64_t net_step_end(const net_limits *limits, net_status *expiry);
+// Waits for fd to be ready for events, for one step of progress within
+// limits: NET_OK when it is, NET_TIMEOUT when the idle time ran out,
+// NET_LATE when the end of the phase came first, NET_FAILED on an error of
+// the system's (its text is net_last_error_text's).
+net_status net_wait_within(int fd, int events, const net_limits *limits);
 
 // The text for a wait that ran out: "<doing> for <idle_ms> ms" after
 // NET_TIMEOUT, "out of time" after NET_LATE.
