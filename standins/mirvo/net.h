@@ -65,9 +65,9 @@ net_status net_retry_after(int fd, int events, const net_limits *limits, const c
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size);
 
 // For the systems' net_resolve: getaddrinfo for a TCP stream to host and
-// port, of the families with a configured address only when
-// configured_only (AI_ADDRCONFIG). The resolver's result code.
-int net_lookup(const char *host, const char *port, bool configured_only, addrinfo **list);
+// port, of the families with a configured address (AI_ADDRCONFIG), and of
+// all families when that found none. The resolver's result code.
+int net_lookup(const char *host, const char *port, addrinfo **list);
 
 // The address after this one in net_resolve's list, or null.
 const addrinfo *net_next_address(const addrinfo *address);
