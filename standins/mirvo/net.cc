@@ -6,11 +6,15 @@
 
 namespace mirvo {
 
-int64_t net_step_end(const net_limits *limits, net_status *expiry) {
+net_status net_wait_within(int fd, int events, const net_limits *limits) {
   int64_t now = net_now_ms();
   bool late = limits->until_ms - now <= limits->idle_ms;
-  *expiry = late ? NET_LATE : NET_TIMEOUT;
-  return late ? limits->until_ms : now + limits->idle_ms;
+  int rc = net_wait(fd, events, late ? limits->until_ms : now + limits->idle_ms);
+  if (rc > 0)
+    return NET_OK;
+  if (rc < 0)
+    return NET_FAILED;
+  return late ? NET_LATE : NET_TIMEOUT;
 }
 
 void net_expiry_text(net_status expiry, const net_limits *limits, const char *doing, char *error,
@@ -23,16 +27,12 @@ void net_expiry_text(net_status expiry, const net_limits *limits, const char *do
 
 net_status net_wait_to_retry(int fd, int events, const net_limits *limits, const char *doing,
                              char *error, size_t error_size) {
-  net_status expiry;
-  int rc = net_wait(fd, events, net_step_end(limits, &expiry));
-  if (rc > 0)
-    return NET_OK;
-  if (rc < 0) {
+  net_status status = net_wait_within(fd, events, limits);
+  if (status == NET_FAILED)
     net_last_error_text(error, error_size, "the wait failed");
-    return NET_FAILED;
-  }
-  net_expiry_text(expiry, limits, doing, error, error_size);
-  return expiry;
+  else if (status != NET_OK)
+    net_expiry_text(status, limits, doing, error, error_size);
+  return status;
 }
 
 net_status net_send_all(int fd, const char *data, size_t size, const net_limits *limits,

@@ -35,9 +35,11 @@ struct net_limits {
 // Milliseconds of a monotonic clock, never set back.
 int64_t net_now_ms();
 
-// When a wait for one step that begins now ends, and the status that end
-// means: NET_TIMEOUT, or NET_LATE when the phase ends first.
-int64_t net_step_end(const net_limits *limits, net_status *expiry);
+// Waits for fd to be ready for events, for one step of progress within
+// limits: NET_OK when it is, NET_TIMEOUT when the idle time ran out,
+// NET_LATE when the end of the phase came first, NET_FAILED on an error of
+// the system's (its text is net_last_error_text's).
+net_status net_wait_within(int fd, int events, const net_limits *limits);
 
 // The text for a wait that ran out: "<doing> for <idle_ms> ms" after
 // NET_TIMEOUT, "out of time" after NET_LATE.
@@ -63,9 +65,9 @@ net_status net_retry_after(int fd, int events, const net_limits *limits, const c
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size);
 
 // For the systems' net_resolve: getaddrinfo for a TCP stream to host and
-// port, of the families with a configured address only when
-// configured_only (AI_ADDRCONFIG). The resolver's result code.
-int net_lookup(const char *host, const char *port, bool configured_only, addrinfo **list);
+// port, of the families with a configured address (AI_ADDRCONFIG), and of
+// all families when that found none. The resolver's result code.
+int net_lookup(const char *host, const char *port, addrinfo **list);
 
 // The address after this one in net_resolve's list, or null.
 const addrinfo *net_next_address(const addrinfo *address);

@@ -9,15 +9,23 @@
 
 namespace mirvo {
 
-int net_lookup(const char *host, const char *port, bool configured_only, addrinfo **list) {
+int net_lookup(const char *host, const char *port, addrinfo **list) {
   addrinfo hints;
   memset(&hints, 0, sizeof hints);
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
-  hints.ai_flags = configured_only ? AI_ADDRCONFIG : 0;
+  hints.ai_flags = AI_ADDRCONFIG;
   *list = nullptr;
-  return getaddrinfo(host, port, &hints, list);
+  int rc = getaddrinfo(host, port, &hints, list);
+  if (net_lookup_hidden(rc)) {
+    // AI_ADDRCONFIG can hide even loopback addresses (on a system without a
+    // configured interface of their family, or one that counts no loopback
+    // address as configured): ask once more without it.
+    hints.ai_flags = 0;
+    rc = getaddrinfo(host, port, &hints, list);
+  }
+  return rc;
 }
 
 const addrinfo *net_next_address(const addrinfo *address) {

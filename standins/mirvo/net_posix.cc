@@ -23,12 +23,7 @@ int64_t net_now_ms() {
 
 addrinfo *net_resolve(const char *host, const char *port, char *error, size_t error_size) {
   addrinfo *list = nullptr;
-  int rc = net_lookup(host, port, true, &list);
-  if (rc == EAI_NONAME || rc == EAI_ADDRFAMILY) {
-    // Without a configured interface of a family, AI_ADDRCONFIG hides even
-    // loopback literals; ask once more without it.
-    rc = net_lookup(host, port, false, &list);
-  }
+  int rc = net_lookup(host, port, &list);
   if (rc != 0) {
     snprintf(error, error_size, "%s", rc == EAI_SYSTEM ? strerror(errno) : gai_strerror(rc));
     return nullptr;

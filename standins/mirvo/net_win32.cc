@@ -77,12 +77,7 @@ addrinfo *net_resolve(const char *host, const char *port, char *error, size_t er
   if (!winsock_ready(error, error_size))
     return nullptr;
   addrinfo *list = nullptr;
-  int rc = net_lookup(host, port, true, &list);
-  if (rc == EAI_NONAME) {
-    // AI_ADDRCONFIG counts no loopback address as configured: ask once
-    // more without it.
-    rc = net_lookup(host, port, false, &list);
-  }
+  int rc = net_lookup(host, port, &list);
   if (rc != 0) {
     error_text(rc, error, error_size);
     return nullptr;

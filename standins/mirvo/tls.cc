@@ -97,9 +97,7 @@ net_status wait_as_asked(SSL *ssl, int fd, int rc, const net_limits *limits, int
                                                  : 0;
   if (events == 0)
     return NET_FAILED;
-  net_status expiry;
-  int ready = net_wait(fd, events, net_step_end(limits, &expiry));
-  return ready > 0 ? NET_OK : ready == 0 ? expiry : NET_FAILED;
+  return net_wait_within(fd, events, limits);
 }
 
 // After a failed call: the system's error, or OpenSSL's.

@@ -78,31 +78,36 @@ kit_test::run_result fetch_mixed(const https_fixture &f, const std::string &host
                    kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
 }
 
-TEST(Program, HttpsAgainstNginx) {
-  if (!nginx_available())
-    KIT_SKIP_WITHOUT_TOOL("nginx is not installed");
+// How start_nginx and start_python_tls are called.
+typedef bool (*web_server_start)(web_server *server, const std::string &root,
+                                 const std::string &cert, const std::string &key, std::string *why);
+
+// A fresh fixture served by the server start brings up, fetched as host,
+// with expect_https_trace's checks; *r is the run, for any further ones.
+void fetch_from_web_server(web_server_start start, const std::string &host,
+                           kit_test::run_result *r) {
   https_fixture f;
   make_https_fixture(&f);
-  web_server nginx;
+  web_server server;
   std::string why;
-  ASSERT_TRUE(start_nginx(&nginx, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
-  kit_test::run_result r = fetch_mixed(f, "127.0.0.1", nginx.port);
-  stop_web_server(&nginx);
-  expect_https_trace(r, f.body, nginx.port, "127.0.0.1");
+  ASSERT_TRUE(start(&server, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
+  *r = fetch_mixed(f, host, server.port);
+  stop_web_server(&server);
+  expect_https_trace(*r, f.body, server.port, host);
   remove_test_pki(&f.pki);
 }
 
+TEST(Program, HttpsAgainstNginx) {
+  if (!nginx_available())
+    KIT_SKIP_WITHOUT_TOOL("nginx is not installed");
+  kit_test::run_result r;
+  fetch_from_web_server(start_nginx, "127.0.0.1", &r);
+}
+
 TEST(Program, HttpsAgainstPythonToTheClose) {
-  https_fixture f;
-  make_https_fixture(&f);
-  web_server python;
-  std::string why;
-  ASSERT_TRUE(start_python_tls(&python, f.root, f.pki.good.cert, f.pki.good.key, &why)) << why;
-  kit_test::run_result r = fetch_mixed(f, "localhost", python.port);
-  stop_web_server(&python);
-  expect_https_trace(r, f.body, python.port, "localhost");
+  kit_test::run_result r;
+  ASSERT_NO_FATAL_FAILURE(fetch_from_web_server(start_python_tls, "localhost", &r));
   EXPECT_NE(r.err.find("== Info: The server ended TLS with close_notify\n"), std::string::npos);
-  remove_test_pki(&f.pki);
 }
 
 TEST(Program, HttpsTrustsOnlyTheStoreItIsGiven) {

@@ -102,8 +102,7 @@ std::string start_peer(peer *p, peer_kind kind) {
     if (kind == HEAD_SILENT)
       script.stall = true;
     if (kind == HEAD_TRICKLE)
-      for (char c : head)
-        script.pieces.emplace_back(1, c);
+      script.pieces = bytewise(head);
     if (kind == BODY_SILENT)
       script.pieces = {head + "abc"};
     script.hold_open = true;

@@ -56,6 +56,13 @@ void serve(loopback_server *server, server_script script) {
 
 } // namespace
 
+std::vector<std::string> bytewise(const std::string &text) {
+  std::vector<std::string> pieces;
+  for (char c : text)
+    pieces.emplace_back(1, c);
+  return pieces;
+}
+
 bool server_listen(loopback_server *server, bool ipv6) {
   return tsock_listen(ipv6, 4, &server->listen_fd, &server->port);
 }

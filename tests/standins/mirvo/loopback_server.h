@@ -16,6 +16,9 @@ struct server_script {
   int pause_ms = 20;
 };
 
+// Script pieces of one byte each, for a peer that trickles text.
+std::vector<std::string> bytewise(const std::string &text);
+
 struct loopback_server {
   int listen_fd = -1;
   int port = 0;

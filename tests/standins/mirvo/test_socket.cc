@@ -1,5 +1,5 @@
 // What the tests' sockets do alike on every system: a listener on the
-// loopback address.
+// loopback address, and the question asked of a client socket.
 #include "test_socket.h"
 
 #include <cstring>
@@ -34,4 +34,11 @@ bool tsock_listen(bool ipv6, int backlog, int *fd, int *port) {
   *port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port
                      : reinterpret_cast<sockaddr_in *>(&ss)->sin_port);
   return true;
+}
+
+bool tsock_peer_is(int fd, int port) {
+  sockaddr_storage a;
+  socklen_t len = sizeof a;
+  return getpeername(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0 && a.ss_family == AF_INET &&
+         ntohs(reinterpret_cast<sockaddr_in *>(&a)->sin_port) == port;
 }

@@ -38,6 +38,10 @@ void tsock_sleep_ms(int ms);
 // This process's client socket whose peer is port on 127.0.0.1, or -1.
 int tsock_client_to(int port);
 
+// Whether fd is a socket connected to port on an IPv4 address: what
+// tsock_client_to asks of each descriptor it tries.
+bool tsock_peer_is(int fd, int port);
+
 enum tsock_error {
   TSOCK_SHUT_SEND, // a send on a socket whose sending side is shut
   TSOCK_REFUSED,   // a connection refused

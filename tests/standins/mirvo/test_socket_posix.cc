@@ -57,13 +57,9 @@ void tsock_sleep_ms(int ms) {
 }
 
 int tsock_client_to(int port) {
-  for (int fd = 3; fd < 1024; fd++) {
-    sockaddr_storage a;
-    socklen_t len = sizeof a;
-    if (getpeername(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0 && a.ss_family == AF_INET &&
-        ntohs(reinterpret_cast<sockaddr_in *>(&a)->sin_port) == port)
+  for (int fd = 3; fd < 1024; fd++)
+    if (tsock_peer_is(fd, port))
       return fd;
-  }
   return -1;
 }
 

@@ -105,13 +105,9 @@ void tsock_sleep_ms(int ms) {
 
 int tsock_client_to(int port) {
   // Handles are multiples of four; a handle that is no socket fails.
-  for (int fd = 4; fd < 1 << 16; fd += 4) {
-    sockaddr_storage a;
-    int len = sizeof a;
-    if (getpeername(as_socket(fd), reinterpret_cast<sockaddr *>(&a), &len) == 0 &&
-        a.ss_family == AF_INET && ntohs(reinterpret_cast<sockaddr_in *>(&a)->sin_port) == port)
+  for (int fd = 4; fd < 1 << 16; fd += 4)
+    if (tsock_peer_is(fd, port))
       return fd;
-  }
   return -1;
 }
 

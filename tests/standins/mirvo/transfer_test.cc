@@ -261,14 +261,6 @@ TEST(Transfer, HeadLineItStoppedInIsTraced) {
   }
 }
 
-// One piece a byte of text, written pause_ms apart.
-std::vector<std::string> bytewise(const std::string &text) {
-  std::vector<std::string> pieces;
-  for (char c : text)
-    pieces.emplace_back(1, c);
-  return pieces;
-}
-
 TEST(Transfer, HeadThatTricklesEndsAtTheHeadTimeout) {
   // Never silent for the idle timeout, but the head is not done in time:
   // the transfer ends at the head timeout with what came of the head traced.
