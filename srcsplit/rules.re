@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fast_scan.h"
 #include "filter.h"
 #include "input.h"
 #include "row_helpers.h"

@@ -9,16 +9,12 @@
 
 namespace {
 
-constexpr size_t rounded(size_t size) {
-  return (size + 15) & ~static_cast<size_t>(15);
-}
-
 // Bytes a copy of an atom takes: constants and symbols are shared.
 size_t atom_size(const hl_object *atom) {
   if (atom->type == HL_INTEGER)
-    return rounded(sizeof(hl_object));
+    return hl_rounded(sizeof(hl_object));
   if (atom->type == HL_STRING)
-    return rounded(sizeof(hl_object)) + rounded(atom->text.length + 1);
+    return hl_rounded(sizeof(hl_object)) + hl_rounded(atom->text.length + 1);
   return 0;
 }
 
@@ -28,7 +24,7 @@ size_t copy_size(const hl_object *value) {
   size_t depth = 0;
   for (;;) {
     while (value->type == HL_PAIR) {
-      size += rounded(sizeof(hl_object));
+      size += hl_rounded(sizeof(hl_object));
       const hl_object *car = value->pair.car;
       value = value->pair.cdr;
       if (car->type == HL_PAIR) {
@@ -47,7 +43,7 @@ size_t copy_size(const hl_object *value) {
 
 void *take(unsigned char **cursor, size_t size) {
   void *at = *cursor;
-  *cursor += rounded(size);
+  *cursor += hl_rounded(size);
   return at;
 }
 

@@ -51,7 +51,7 @@ const hl_object hl_error = {HL_ERROR, {}};
 void *hl_allocate(size_t size) {
   if (size > SIZE_MAX - 15)
     return nullptr;
-  size = (size + 15) & ~static_cast<size_t>(15);
+  size = hl_rounded(size);
   chunk *c = temporary_chunks;
   if (c == nullptr || c->size - c->used < size) {
     chunk *fresh = new_chunk(size);

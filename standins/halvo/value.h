@@ -39,6 +39,12 @@ struct hl_object {
 // Every allocation may fail: the functions that allocate return null then,
 // and their callers fail with hl_out_of_memory.
 void *hl_allocate(size_t size);
+// Blocks are laid out in steps of 16 bytes, in the temporary pool as in a
+// bound value's block, so that every object in them stays aligned. Size
+// must be at most SIZE_MAX - 15.
+constexpr size_t hl_rounded(size_t size) {
+  return (size + 15) & ~static_cast<size_t>(15);
+}
 // Empties the temporary pool and releases the symbols nothing holds.
 void hl_start_text();
 

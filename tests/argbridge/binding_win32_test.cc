@@ -7,18 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 #include <windows.h>
 
+#include "wide_text_win32.h"
+
 using namespace argbridge_test;
+using kit_test::widen;
 
 namespace {
-
-std::wstring widen(const char *path) {
-  return std::wstring(path, path + strlen(path));
-}
 
 template <typename F> F function(HMODULE module, const char *name) {
   return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));

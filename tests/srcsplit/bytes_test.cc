@@ -10,19 +10,15 @@
 //   srcsplit --filter-snarfage <bytes.input >bytes.filtered.out 2>bytes.filtered.err
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "srcsplit_run.h"
+#include "whole_file.h"
 
 namespace {
 
 std::string golden(const char *name) {
-  std::ifstream in(std::string(SRCSPLIT_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return kit_test::file_contents(std::string(SRCSPLIT_GOLDEN_DIR) + "/" + name);
 }
 
 TEST(Bytes, OutputIsTheGoldenOneByteForByte) {

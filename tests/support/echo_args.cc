@@ -33,16 +33,11 @@ int main(int argc, char **argv) {
     printf("[%s]\n", foo ? foo : "");
     return 0;
   }
-  if (strcmp(mode, "write") == 0) {
-    if (write(1, "x\n", 2) != 2) {
-      fprintf(stderr, "failed: %s\n", strerror(errno));
-      return 1;
-    }
-    return 0;
-  }
-  if (strcmp(mode, "write-error") == 0) {
-    if (write(2, "x\n", 2) != 2) {
-      printf("failed: %s\n", strerror(errno));
+  // The reason a write failed goes to the other stream.
+  const bool to_error = strcmp(mode, "write-error") == 0;
+  if (to_error || strcmp(mode, "write") == 0) {
+    if (write(to_error ? 2 : 1, "x\n", 2) != 2) {
+      fprintf(to_error ? stdout : stderr, "failed: %s\n", strerror(errno));
       return 1;
     }
     return 0;
