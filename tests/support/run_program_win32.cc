@@ -16,6 +16,7 @@
 #include <thread>
 #include <windows.h>
 
+#include "child_pipes_win32.h"
 #include "wide_text_win32.h"
 
 namespace kit_test {
@@ -56,44 +57,6 @@ void append_argument(std::wstring &line, const std::wstring &arg) {
   }
   line.append(2 * backslashes, L'\\');
   line += L'"';
-}
-
-// An environment block: each "NAME=value" ended by a NUL, then one more.
-std::wstring environment_block(const std::vector<std::string> &env) {
-  std::wstring block;
-  for (const std::string &e : env) {
-    block += widen(e);
-    block += L'\0';
-  }
-  block += L'\0';
-  if (env.empty())
-    block += L'\0';
-  return block;
-}
-
-struct pipe_ends {
-  HANDLE read = nullptr, write = nullptr;
-};
-
-// A pipe whose end for the child (child_reads: the read end) is inherited.
-bool make_pipe(pipe_ends &p, bool child_reads) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  if (!CreatePipe(&p.read, &p.write, &sa, 0))
-    return false;
-  return SetHandleInformation(child_reads ? p.write : p.read, HANDLE_FLAG_INHERIT, 0);
-}
-
-void close_handle(HANDLE &h) {
-  if (h != nullptr && h != INVALID_HANDLE_VALUE)
-    CloseHandle(h);
-  h = nullptr;
-}
-
-void drain(HANDLE h, std::string &sink) {
-  char buf[65536];
-  DWORD n = 0;
-  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
-    sink.append(buf, n);
 }
 
 // The handle a child's output stream gets for mode, from its capturing

@@ -15,7 +15,9 @@
 #include <io.h>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "child_pipes_win32.h"
 #include "run_program.h"
 #include "wide_text_win32.h"
 
@@ -89,28 +91,6 @@ void redirect(int fd, HANDLE h) {
   exit(exit_status);
 }
 
-struct pipe_ends {
-  HANDLE read = nullptr;
-  HANDLE write = nullptr;
-};
-
-pipe_ends inheritable_pipe() {
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  pipe_ends p;
-  if (!CreatePipe(&p.read, &p.write, &inherit, 0))
-    return {};
-  SetHandleInformation(p.read, HANDLE_FLAG_INHERIT, 0);
-  return p;
-}
-
-void drain(HANDLE h, std::string *into) {
-  char buffer[4096];
-  DWORD n;
-  while (ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0)
-    if (into)
-      into->append(buffer, n);
-}
-
 std::string handle_text(HANDLE h) {
   return std::to_string(reinterpret_cast<intptr_t>(h));
 }
@@ -127,23 +107,19 @@ child_result run_in_child(const std::function<void()> &body, child_stdout mode, 
   }
 
   child_result result;
-  pipe_ends junk = inheritable_pipe(), out = inheritable_pipe(), err = inheritable_pipe();
-  if (!junk.read || !out.read || !err.read) {
+  kit_test::pipe_ends junk, out, err;
+  if (!kit_test::make_pipe(junk, false) || !kit_test::make_pipe(out, false) ||
+      !kit_test::make_pipe(err, false)) {
     ADD_FAILURE() << "run_in_child: CreatePipe";
     return result;
   }
-  if (mode == child_stdout::dev_full) {
-    // Every write fails: nobody reads.
-    CloseHandle(out.read);
-    out.read = nullptr;
-  }
-  std::wstring environment;
-  for (const std::string &e : kit_test::own_environment())
-    environment += kit_test::widen(e) + L'\0';
-  environment += kit_test::widen("KIT_IN_CHILD=" + std::to_string(call)) + L'\0';
-  environment += kit_test::widen("KIT_IN_CHILD_OUT=" + handle_text(out.write)) + L'\0';
-  environment += kit_test::widen("KIT_IN_CHILD_ERR=" + handle_text(err.write)) + L'\0';
-  environment += L'\0';
+  if (mode == child_stdout::dev_full)
+    kit_test::close_handle(out.read); // every write fails: nobody reads
+  std::vector<std::string> variables = kit_test::own_environment();
+  variables.push_back("KIT_IN_CHILD=" + std::to_string(call));
+  variables.push_back("KIT_IN_CHILD_OUT=" + handle_text(out.write));
+  variables.push_back("KIT_IN_CHILD_ERR=" + handle_text(err.write));
+  std::wstring environment = kit_test::environment_block(variables);
   std::wstring command = L"\"" + kit_test::widen(kit_test::own_path()) + L"\" --gtest_filter=" +
                          kit_test::widen(kit_test::current_test_name());
 
@@ -157,32 +133,31 @@ child_result run_in_child(const std::function<void()> &body, child_stdout mode, 
   BOOL started =
       CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                      environment.data(), nullptr, &start, &process);
-  CloseHandle(junk.write);
-  CloseHandle(out.write);
-  CloseHandle(err.write);
+  kit_test::close_handle(junk.write);
+  kit_test::close_handle(out.write);
+  kit_test::close_handle(err.write);
   if (!started) {
     ADD_FAILURE() << "run_in_child: CreateProcessW failed with " << GetLastError();
-    CloseHandle(junk.read);
-    if (out.read)
-      CloseHandle(out.read);
-    CloseHandle(err.read);
+    kit_test::close_handle(junk.read);
+    kit_test::close_handle(out.read);
+    kit_test::close_handle(err.read);
     return result;
   }
   CloseHandle(process.hThread);
-  std::thread junk_reader(drain, junk.read, nullptr);
-  std::thread err_reader(drain, err.read, &result.err);
+  std::string thrown_away;
+  std::thread junk_reader(kit_test::drain, junk.read, std::ref(thrown_away));
+  std::thread err_reader(kit_test::drain, err.read, std::ref(result.err));
   if (out.read)
-    drain(out.read, &result.out);
+    kit_test::drain(out.read, result.out);
   err_reader.join();
   junk_reader.join();
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hProcess);
-  CloseHandle(junk.read);
-  if (out.read)
-    CloseHandle(out.read);
-  CloseHandle(err.read);
+  kit_test::close_handle(junk.read);
+  kit_test::close_handle(out.read);
+  kit_test::close_handle(err.read);
   result.status = int(code);
   return result;
 }
