@@ -156,8 +156,6 @@ libraries_own_names() {
   shift
   for _lib in $(find "$@" -type f \( -name 'lib*.a' -o -name 'lib*.so*' \) | sort); do
     case ${_lib##*/} in
-      # A Windows import library holds the linker's own names beside the DLL's.
-      *.dll.a) ;;
       libmirvo.a) own_names_only "$_nm" "$_lib" '^(mirvo_|_ZN5mirvo)' ;;
       libhalvo.so*) own_names_only "$_nm" "$_lib" '^hl_' ;;
       libargbridge.so*) own_names_only "$_nm" "$_lib" '^export_options_to_halvo$' ;;
