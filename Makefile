@@ -38,14 +38,6 @@ check:
 # The three configurations and a short fuzzing run, as CI does.
 check-all: check sanitize m32 fuzz
 
-# The kit built with MinGW-w64 for Windows, its suite run under wine in a
-# prefix inside the build folder; the suite's last test stops wine's server.
-cross-win32 cross-win64:
-	sh scripts/install-deps win
-	cmake --preset $@ $(CMAKE_ARGS)
-	cmake --build --preset $@ -j $(JOBS)
-	ctest --preset $@ -j $(JOBS)
-
 # Every package of every step.
 deps:
 	sh scripts/install-deps full
@@ -72,12 +64,14 @@ m32:
 	cmake --build --preset m32 -j $(JOBS)
 	ctest --preset m32 -j $(JOBS)
 
-# The kit built with Debian's cross compilers, its suite run under qemu-user.
+# The kit built with Debian's cross compilers, its suite run under qemu-user;
+# or with MinGW-w64 for Windows (win32, win64), its suite run under wine in a
+# prefix inside the build folder, whose server the suite's last test stops.
 CROSS_ARCHES = s390x aarch64 armhf
 cross: $(addprefix cross-,$(CROSS_ARCHES))
 
-$(addprefix cross-,$(CROSS_ARCHES)): cross-%:
-	sh scripts/install-deps cross
+$(addprefix cross-,$(CROSS_ARCHES) win32 win64): cross-%:
+	sh scripts/install-deps $(if $(filter win%,$*),win,cross)
 	cmake --preset $@ $(CMAKE_ARGS)
 	cmake --build --preset $@ -j $(JOBS)
 	ctest --preset $@ -j $(JOBS)

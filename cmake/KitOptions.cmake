@@ -100,3 +100,5 @@ endif()
 if(KIT_32BIT AND NOT CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
   set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:/usr/share/pkgconfig)
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/KitSystem.cmake)

@@ -73,10 +73,10 @@ need_file "$prefix/include/halvo.h" "$prefix/include/mirvo.h" "$prefix/share/man
 # pages too (in words: PAGE:PROGRAM).
 man_references_resolve "$prefix"
 for p in mirvo_easy_init:debug hl_eval_str:optdemo export_options_to_halvo:optdemo; do
-  groff -man -Tascii -P-cbou -rLL=1000n -rHY=0 "$prefix/share/man/man3/${p%:*}.3" |
-    grep -q "halvo-${p#*:}\b" || fail "${p%:*}(3) does not name the program halvo-${p#*:}"
+  page_text "$prefix/share/man/man3/${p%:*}.3" | grep -q "halvo-${p#*:}\b" ||
+    fail "${p%:*}(3) does not name the program halvo-${p#*:}"
 done
-symbols_versioned "$(find "$prefix" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
+symbols_versioned nm "$(find "$prefix" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
 # The example finds the installed libraries from its own place.
 optdemo_runs "$prefix/bin/halvo-optdemo"
 

@@ -2,21 +2,32 @@
 # Checks of an installed tree as a distribution's tools make them (sourced
 # by the install tests, after install_checks.sh, whose fail they use).
 
+# own_pages ROOT: the pages under ROOT that are not only a .so of another,
+# one a line.
+own_pages() {
+  find "$1" -path '*/man/man*/*' -type f | while read -r _page; do
+    case $(head -n 1 "$_page") in .so*) ;; *) printf '%s\n' "$_page" ;; esac
+  done
+}
+
+# page_text PAGE: PAGE as a reader sees it, plain text in wide lines with
+# no hyphenation, so that no word is broken across lines.
+page_text() {
+  groff -man -Tascii -P-cbou -rLL=1000n -rHY=0 "$1"
+}
+
 # man_references_resolve ROOT: every page under ROOT that refers to
 # another, NAME(SECTION) as a reader sees it, names one that is installed in
 # the page's own man tree (ROOT/.../man, beside its man<section>/) or one of
 # the system's (man -w finds it). A page that only sources another is
 # checked by man_pages_carry.
 man_references_resolve() {
-  find "$1" -path '*/man/man*/*' -type f | while read -r _page; do
-    _th=$(head -n 1 "$_page")
-    case $_th in .so*) continue ;; esac
+  own_pages "$1" | while read -r _page; do
     # The page's own title, in its heading and footing.
-    _self=$(printf '%s\n' "$_th" | awk '{ print $2 "(" $3 ")" }')
+    _self=$(head -n 1 "$_page" | awk '{ print $2 "(" $3 ")" }')
     _tree=$(dirname "$(dirname "$_page")")
-    # Wide lines, no hyphenation: a reference is never broken across lines.
-    _refs=$(groff -man -Tascii -P-cbou -rLL=1000n -rHY=0 "$_page" 2>/dev/null |
-      grep -oE '[A-Za-z0-9_.:+-]+\([1-9][a-z]*\)' | sort -u)
+    _refs=$(page_text "$_page" 2>/dev/null | grep -oE '[A-Za-z0-9_.:+-]+\([1-9][a-z]*\)' |
+      sort -u)
     for _ref in $_refs; do
       [ "$_ref" != "$_self" ] || continue
       _name=${_ref%(*} _section=${_ref#*(}
@@ -32,9 +43,8 @@ man_references_resolve() {
 # man_pages_dated ROOT [DATE]: every page's .TH line is dated, YYYY-MM-DD,
 # and DATE when it is given.
 man_pages_dated() {
-  find "$1" -path '*/man/man*/*' -type f | while read -r _page; do
+  own_pages "$1" | while read -r _page; do
     _th=$(head -n 1 "$_page")
-    case $_th in .so*) continue ;; esac
     _date=$(printf '%s\n' "$_th" | sed -n 's/^\.TH [^ ]* [^ ]* "\([^"]*\)".*/\1/p')
     printf '%s\n' "$_date" | grep -Eqx '[0-9]{4}-[0-9]{2}-[0-9]{2}' ||
       fail "$_page is not dated: $_th"
@@ -45,21 +55,18 @@ man_pages_dated() {
 # man_pages_see_also ROOT: every page under ROOT (but those that only source
 # another) ends with a SEE ALSO section.
 man_pages_see_also() {
-  find "$1" -path '*/man/man*/*' -type f | while read -r _page; do
-    case $(head -n 1 "$_page") in .so*) continue ;; esac
+  own_pages "$1" | while read -r _page; do
     grep -q '^\.SH "\{0,1\}SEE ALSO' "$_page" || fail "$_page has no SEE ALSO"
   done || exit 1
 }
 
-# symbols_versioned LIBRARY VERSION: every symbol the library defines in its
-# dynamic table carries VERSION (objdump -T: the version column).
+# symbols_versioned NM LIBRARY VERSION: every symbol the shared library
+# defines in its dynamic table carries VERSION as its default version.
 symbols_versioned() {
-  _table=$(objdump -T "$1") || fail "objdump failed on $1"
-  # Global and weak symbols with a section (objdump -T: address, flag, ...).
-  _defined=$(printf '%s\n' "$_table" | awk '$1 ~ /^[0-9a-f]+$/ && $2 ~ /^[gw]$/ && !/\*UND\*/')
-  [ -n "$_defined" ] || fail "$1 defines no dynamic symbol"
-  _other=$(printf '%s\n' "$_defined" | awk -v v="$2" '$(NF - 1) != v')
-  [ -z "$_other" ] || fail "symbols of $1 without the version $2: $_other"
+  library_names "$1" "$2"
+  [ -n "$_names" ] || fail "$2 defines no dynamic symbol"
+  _other=$(printf '%s\n' "$_names" | sed "/@@$3\$/d")
+  [ -z "$_other" ] || fail "symbols of $2 without the version $3: $_other"
 }
 
 # no_run_paths ROOT: no ELF file under ROOT has an RPATH or RUNPATH.
@@ -80,7 +87,7 @@ no_run_paths() {
 page_example_builds() {
   _page=$1 _source=$2 _work=$3 _cc=$4 _cflags=$5 _prefix=$6 _pc=$7 _expected=$8
   shift 8
-  _command=$(groff -man -Tascii -P-cbou -rLL=1000n "$_page" | sed -n '/^LINKING/,/^[A-Z]/p' |
+  _command=$(page_text "$_page" | sed -n '/^LINKING/,/^[A-Z]/p' |
     sed -n 's/^ *cc //p' | head -n 1)
   [ -n "$_command" ] || fail "$_page shows no cc command under LINKING"
   mkdir -p "$_work/bin"
