@@ -76,7 +76,7 @@ for p in mirvo_easy_init:debug hl_eval_str:optdemo export_options_to_halvo:optde
   page_text "$prefix/share/man/man3/${p%:*}.3" | grep -q "halvo-${p#*:}\b" ||
     fail "${p%:*}(3) does not name the program halvo-${p#*:}"
 done
-symbols_versioned nm "$(find "$prefix" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
+symbols_versioned "$(find "$prefix" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
 # The example finds the installed libraries from its own place.
 optdemo_runs "$prefix/bin/halvo-optdemo"
 

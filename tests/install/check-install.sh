@@ -4,8 +4,8 @@
 # no example. A host is then built against argbridge and an interpreter
 # installed under a prefix of its own (the stand-ins' component), with
 # pkg-config and with the CMake packages.
-# Last, every library installed is checked to define only names of its own.
-# The libraries' names are read with $NM, nm when unset.
+# Last, every library installed is checked to define only names of its own
+# (read with $NM, nm when unset).
 # usage: check-install.sh SOURCE_DIR BUILD_DIR TESTS_DIR C_COMPILER "C_FLAGS" LINK \
 #          PROGRAM_DIR MAN_DIR "PROGRAM_PREFIX" STAND_INS [EMULATOR...]
 # LINK is how the build links its programs (dynamic, static-pie or static);
@@ -67,7 +67,7 @@ man_references_resolve "$kit"
 man_references_resolve "$interp"
 man_pages_dated "$work"
 man_pages_see_also "$work"
-symbols_versioned "${NM:-nm}" "$(find "$kit" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
+symbols_versioned "$(find "$kit" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
 page_example_builds "$kit/share/man/man3/export_options_to_halvo.3" "$here/own_interpreter" \
   "$work/own_interpreter" "$cc" "$cflags" "$kit" "$(dirname "$(find "$kit" -name argbridge.pc)")" \
   "$(printf '%s\n%s\n%s' '[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)' \

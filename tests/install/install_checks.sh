@@ -123,27 +123,19 @@ consumer_builds() {
   [ "$_out" = "$_expected" ] || fail "CMake consumer of$_pkgs printed: $_out"
 }
 
-# library_names NM LIBRARY: sets _names to the names LIBRARY defines for
-# others, one a line, as NM shows them (NAME@@VERSION where a name has a
-# version): the dynamic symbols of a shared library, the global ones of a
-# static one. A version node (absolute) is no name.
-library_names() {
+# own_names_only NM LIBRARY PATTERN: every name LIBRARY defines for others
+# (the dynamic symbols of a shared library, the global ones of a static
+# one) matches the extended regular expression PATTERN, so that a host's
+# own names never meet the library's inner ones. The compiler's own helpers
+# (the 32-bit x86 position-independent code's thunks, one hidden copy per
+# object) are not the library's.
+own_names_only() {
   case $2 in
     *.a) _symbols=$("$1" -g --defined-only "$2") || fail "$1 failed on $2" ;;
     *) _symbols=$("$1" -D --defined-only "$2") || fail "$1 failed on $2" ;;
   esac
-  _names=$(printf '%s\n' "$_symbols" | awk 'NF == 3 && $2 != "A" { print $3 }')
-}
-
-# own_names_only NM LIBRARY PATTERN: every name LIBRARY defines for others
-# (library_names) matches the extended regular expression PATTERN, so that
-# a host's own names never meet the library's inner ones. The compiler's
-# own helpers (the 32-bit x86 position-independent code's thunks, one
-# hidden copy per object) are not the library's.
-own_names_only() {
-  library_names "$1" "$2"
-  # A name without its version.
-  _foreign=$(printf '%s\n' "$_names" | sed 's/@.*//' |
+  # A name without its version; a version node (absolute) is no name.
+  _foreign=$(printf '%s\n' "$_symbols" | awk 'NF == 3 && $2 != "A" { sub(/@.*/, "", $3); print $3 }' |
     grep -Ev -e "$3" -e '^__x86\.get_pc_thunk\.' | sort -u | head -n 5)
   [ -z "$_foreign" ] || fail "$2 defines names that are not its own: $_foreign"
 }

@@ -60,13 +60,15 @@ man_pages_see_also() {
   done || exit 1
 }
 
-# symbols_versioned NM LIBRARY VERSION: every symbol the shared library
-# defines in its dynamic table carries VERSION as its default version.
+# symbols_versioned LIBRARY VERSION: every symbol the library defines in its
+# dynamic table carries VERSION (objdump -T: the version column).
 symbols_versioned() {
-  library_names "$1" "$2"
-  [ -n "$_names" ] || fail "$2 defines no dynamic symbol"
-  _other=$(printf '%s\n' "$_names" | sed "/@@$3\$/d")
-  [ -z "$_other" ] || fail "symbols of $2 without the version $3: $_other"
+  _table=$(objdump -T "$1") || fail "objdump failed on $1"
+  # Global and weak symbols with a section (objdump -T: address, flag, ...).
+  _defined=$(printf '%s\n' "$_table" | awk '$1 ~ /^[0-9a-f]+$/ && $2 ~ /^[gw]$/ && !/\*UND\*/')
+  [ -n "$_defined" ] || fail "$1 defines no dynamic symbol"
+  _other=$(printf '%s\n' "$_defined" | awk -v v="$2" '$(NF - 1) != v')
+  [ -z "$_other" ] || fail "symbols of $1 without the version $2: $_other"
 }
 
 # no_run_paths ROOT: no ELF file under ROOT has an RPATH or RUNPATH.

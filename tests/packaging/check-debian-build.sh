@@ -93,7 +93,7 @@ man_pages_see_also "$stage"
 page=$stage/usr/share/halvo-kit/man/man1/debug.1
 page_text "$page" | grep -qF "this program was built with $url." ||
   fail "$page does not name the URL debug was built with, $url"
-symbols_versioned nm "$stage$libdir/libargbridge.so.0" ARGBRIDGE_0
+symbols_versioned "$stage$libdir/libargbridge.so.0" ARGBRIDGE_0
 no_build_paths "$stage" "$source_dir" "$build"
 no_run_paths "$stage"
 # The distribution's link flags (-z relro) reached every program and the library.
