@@ -2,6 +2,7 @@
 // POSIX has: when they are equal, what access() says; when they differ
 // (the program is started with chosen ids, so those tests need root), what
 // the system decides for the effective ids.
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -9,6 +10,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +34,17 @@ struct ids {
   gid_t rgid, egid;
   std::vector<gid_t> groups; // supplementary
 };
+
+// Whether the kernel answers access questions for the effective ids
+// itself. Before Linux 5.8 (no faccessat2) the C library judges by the
+// permission bits, and no access control list or mount counts.
+bool kernel_judges_effective_access() {
+#ifdef SYS_faccessat2
+  return syscall(SYS_faccessat2, AT_FDCWD, ".", F_OK, AT_EACCESS) == 0 || errno != ENOSYS;
+#else
+  return false;
+#endif
+}
 
 struct access_case {
   std::vector<std::string> words;
@@ -212,6 +225,8 @@ TEST_F(AccessWithIds, TheSystemDecidesForTheEffectiveIds) {
   SKIP_WHERE_SANITIZED();
   // Root's files, judged for a real superuser acting as user 4242: the
   // permission bits alone would give the opposite answers.
+  if (!kernel_judges_effective_access())
+    GTEST_SKIP() << "this kernel has no faccessat2: the C library judges by the permission bits";
   owned("acl_granted", 0, 0, 0600);
   owned("acl_denied", 0, 0, 0644);
   if (!set_acl("acl_granted", "u:4242:r") || !set_acl("acl_denied", "u:4242:-"))
@@ -227,6 +242,8 @@ TEST_F(AccessWithIds, TheSystemDecidesForTheEffectiveIds) {
 
 TEST_F(AccessWithIds, AReadOnlyMountIsNotWritable) {
   SKIP_WHERE_SANITIZED();
+  if (!kernel_judges_effective_access())
+    GTEST_SKIP() << "this kernel has no faccessat2: the C library judges by the permission bits";
   ASSERT_EQ(mkdir(path("rw").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(path("ro").c_str(), 0755), 0);
   owned("rw/open", 0, 0, 0666);
