@@ -102,7 +102,7 @@ function(platdefs_find_target_compiler out compiler)
     message(FATAL_ERROR "platdefs: PLATDEFS_TARGET_C_COMPILER is a bare name or an absolute "
                         "path, not '${compiler}'")
   endif()
-  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../cmake/toolchains/cross-cache.cmake)
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../cmake/toolchains/cross-cache.cmake)
   file(GLOB unpacked LIST_DIRECTORIES true "${kit_cross_cache}/*/toolchain/usr/bin")
   find_program(found NAMES "${compiler}" PATHS ${unpacked} NO_CACHE NO_CMAKE_FIND_ROOT_PATH)
   if(NOT found)
