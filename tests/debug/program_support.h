@@ -10,7 +10,7 @@
 // Runs debug_at_url for url with standard output as out and the whole
 // environment env.
 kit_test::run_result run_debug(const std::string &url,
-                               kit_test::stdout_mode out = kit_test::stdout_mode::pipe,
+                               kit_test::stream_mode out = kit_test::stream_mode::pipe,
                                std::vector<std::string> env = {});
 
 // Ways a standard stream of the program can be broken.

@@ -263,8 +263,8 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
 TEST(Program, BodyThatCannotBeWrittenFails) {
   // A small body stays in the stream's buffer until the last flush, which
   // comes before the verdict: the trace gives one verdict, the true one.
-  for (kit_test::stdout_mode mode :
-       {kit_test::stdout_mode::dev_full, kit_test::stdout_mode::closed}) {
+  for (kit_test::stream_mode mode :
+       {kit_test::stream_mode::dev_full, kit_test::stream_mode::closed}) {
     loopback_server server;
     ASSERT_TRUE(server_listen(&server));
     server_start(&server,
@@ -349,8 +349,8 @@ TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
     const char *name = close_stderr ? "stderr closed" : "stdout closed";
     std::string program = kit_test::program_path("debug_at_url");
     kit_test::run_request request = {.program = program,
-                                     .out = close_stderr ? kit_test::stdout_mode::pipe
-                                                         : kit_test::stdout_mode::closed};
+                                     .out = close_stderr ? kit_test::stream_mode::pipe
+                                                         : kit_test::stream_mode::closed};
     std::string why;
     if (close_stderr && !break_stream(&request, 2, STREAM_CLOSED, &why))
       GTEST_SKIP() << why;

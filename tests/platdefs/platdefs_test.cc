@@ -19,7 +19,7 @@
 
 using kit_test::run_program;
 using kit_test::run_request;
-using kit_test::stdout_mode;
+using kit_test::stream_mode;
 
 namespace {
 
@@ -263,10 +263,10 @@ TEST(Platdefs, RunsGiveIdenticalBytesWhateverTheEnvironment) {
 
 TEST(Platdefs, WriteErrorsEndWithAMessageAndStatusOne) {
   struct {
-    stdout_mode mode;
+    stream_mode mode;
     std::string error;
-  } cases[] = {{stdout_mode::dev_full, kit_test::full_output_error()},
-               {stdout_mode::closed, std::strerror(EBADF)}};
+  } cases[] = {{stream_mode::dev_full, kit_test::full_output_error()},
+               {stream_mode::closed, std::strerror(EBADF)}};
   for (const char *program : {PLATDEFS_WIN32_PROGRAM, PLATDEFS_HOST_PLAIN_PROGRAM}) {
     for (auto &c : cases) {
       auto r = run_program({.program = program, .argv = {"gen/platdefs", "x"}, .out = c.mode});

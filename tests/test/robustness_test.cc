@@ -226,8 +226,8 @@ TEST(StandardOutput, ClosedOrFullChangesNothing) {
   // The program writes nothing to standard output, so a closed one is not
   // reported and a full one closes cleanly: the status stays the
   // expression's.
-  for (auto mode : {kit_test::stdout_mode::closed, kit_test::stdout_mode::dev_full}) {
-    SCOPED_TRACE(mode == kit_test::stdout_mode::closed ? "closed" : "/dev/full");
+  for (auto mode : {kit_test::stream_mode::closed, kit_test::stream_mode::dev_full}) {
+    SCOPED_TRACE(mode == kit_test::stream_mode::closed ? "closed" : "/dev/full");
     struct variant {
       std::vector<std::string> words;
       int status;
