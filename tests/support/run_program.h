@@ -64,10 +64,10 @@ struct started_program {
   long long deadline = 0;
   int deadline_ms = 0;
   bool through_emulator = false;
-  long long process = -1;            // pid, or the process handle; -1 if it never started
-  long long job = 0;                 // Windows: the job that holds it and its children
+  long long process = -1;                // pid, or the process handle; -1 if it never started
+  long long job = 0;                     // Windows: the job that holds it and its children
   long long in = -1, out = -1, err = -1; // the runner's ends of the pipes, -1 when none
-  run_result failure;                // the report of a start that failed
+  run_result failure;                    // the report of a start that failed
 };
 
 // Starts the program as the request says and returns at once. A start that

@@ -25,9 +25,8 @@ namespace kit_test {
 namespace {
 
 // The steps of the child before exec that can fail, as the parent names them.
-constexpr const char *child_steps[] = {"chdir",     "open standard input", "open /dev/full",
-                                       "open /dev/null", "pipe",          "dup2",
-                                       "execve"};
+constexpr const char *child_steps[] = {
+    "chdir", "open standard input", "open /dev/full", "open /dev/null", "pipe", "dup2", "execve"};
 enum child_step { STEP_CHDIR, STEP_STDIN, STEP_FULL, STEP_NULL, STEP_PIPE, STEP_DUP2, STEP_EXEC };
 
 // The close-on-exec pipe the child reports a failed step on; the parent
@@ -345,7 +344,8 @@ run_result collect_program(started_program &started) {
       if (!fds[i].revents)
         continue;
       if (owners[i] == &started.in) {
-        ssize_t w = write(fds[i].fd, started.input.data() + written, started.input.size() - written);
+        ssize_t w =
+            write(fds[i].fd, started.input.data() + written, started.input.size() - written);
         if (w > 0)
           written += size_t(w);
         if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == started.input.size())

@@ -86,11 +86,10 @@ TEST(RunProgram, StreamModes) {
 // The deadline ends whatever the program started too: nothing is left.
 TEST(RunProgram, ADeadlineEndsWhatTheProgramStarted) {
   kit_test::run_result r;
-  EXPECT_NONFATAL_FAILURE(
-      r = run_program({.program = "/bin/sh",
-                       .argv = {"sh", "-c", "sleep 1000 & echo $!; wait"},
-                       .deadline_ms = 300}),
-      "/bin/sh did not end within 300 ms");
+  EXPECT_NONFATAL_FAILURE(r = run_program({.program = "/bin/sh",
+                                           .argv = {"sh", "-c", "sleep 1000 & echo $!; wait"},
+                                           .deadline_ms = 300}),
+                          "/bin/sh did not end within 300 ms");
   EXPECT_EQ(r.signal, SIGKILL);
   pid_t left = pid_t(atol(r.out.c_str()));
   ASSERT_GT(left, 0) << r.out;

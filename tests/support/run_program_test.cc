@@ -61,8 +61,8 @@ TEST(RunProgram, AProgramPastItsDeadlineFailsTheTestAndIsEnded) {
   kit_test::run_result r;
   auto begun = std::chrono::steady_clock::now();
   EXPECT_NONFATAL_FAILURE(
-      r = run_program({.program = KIT_TEST_ECHO_PROGRAM, .argv = {"echo", "hang"},
-                       .deadline_ms = 200}),
+      r = run_program(
+          {.program = KIT_TEST_ECHO_PROGRAM, .argv = {"echo", "hang"}, .deadline_ms = 200}),
       std::string(KIT_TEST_ECHO_PROGRAM) + " did not end within 200 ms; it was ended");
   // Far less than the program would take, however slow the machine.
   EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30));

@@ -109,15 +109,15 @@ kit_test::run_result run_in_child(const std::function<void()> &body, kit_test::s
   std::vector<std::string> env = kit_test::own_environment();
   env.push_back("KIT_IN_CHILD=" + std::to_string(call));
   std::string self = kit_test::own_path();
-  kit_test::run_result r = kit_test::run_program(
-      {.program = self, .argv = {self, "--gtest_filter=" + kit_test::current_test_name()},
-       .env = env});
+  kit_test::run_result r =
+      kit_test::run_program({.program = self,
+                             .argv = {self, "--gtest_filter=" + kit_test::current_test_name()},
+                             .env = env});
   // Where the child set standard output to something else, the pipe holds
   // only the mark.
   bool out_marked = after_mark(r.out), err_marked = after_mark(r.err);
   if ((!out_marked || !err_marked) && !r.timed_out)
-    ADD_FAILURE() << "run_in_child: the child never came to its call (status " << r.status
-                  << "):\n"
+    ADD_FAILURE() << "run_in_child: the child never came to its call (status " << r.status << "):\n"
                   << r.out << r.err;
   return r;
 }
