@@ -1,7 +1,7 @@
 // Any word the system passes is a word: long words, control and high
 // bytes, empty words, words beyond ASCII; the standard-output states at
 // exit. Deep nesting and an exhausted heap under tight limits are in
-// limits_test.cc.
+// limits_posix_test.cc.
 #include <gtest/gtest.h>
 
 #include "file_fixture.h"

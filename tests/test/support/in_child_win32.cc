@@ -124,4 +124,8 @@ kit_test::run_result run_in_child(const std::function<void()> &body, kit_test::s
 
 const bool failed_writes_stay_pending = true;
 
+bool aborted(int status) {
+  return status == 3;
+}
+
 } // namespace support_test
