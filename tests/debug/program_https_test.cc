@@ -14,6 +14,7 @@
 #include "tls_server.h"
 #include "trace_blocks.h"
 #include "web_servers.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void make_https_fixture(https_fixture *f) {
   f->root = f->pki.dir + "/www";
   ASSERT_EQ(mkdir(f->root.c_str(), 0700), 0);
   f->body = mixed_body();
-  ASSERT_TRUE(write_test_file(f->root + "/mixed.bin", f->body));
+  ASSERT_TRUE(kit_test::write_file(f->root + "/mixed.bin", f->body));
 }
 
 // debug fetching the fixture's body from a server on this machine, trusting

@@ -22,14 +22,6 @@ namespace {
 
 constexpr int start_limit_ms = 10000;
 
-bool write_file(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "w");
-  if (!f)
-    return false;
-  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-  return fclose(f) == 0 && ok;
-}
-
 // Runs argv with standard output on a pipe whose read end is returned in
 // *out (or /dev/null), standard error on log.
 pid_t spawn(const char *const *argv, const std::string &log, int *out) {
@@ -121,7 +113,7 @@ bool start_nginx(web_server *server, const std::string &root, const std::string 
         "    }\n"
         "  }\n"
         "}\n";
-    if (!write_file(d + "/nginx.conf", conf)) {
+    if (!kit_test::write_file(d + "/nginx.conf", conf)) {
       *why = "cannot write the nginx configuration";
       return false;
     }
