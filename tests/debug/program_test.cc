@@ -12,6 +12,7 @@
 #include "test_body.h"
 #include "test_socket.h"
 #include "trace_blocks.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -176,12 +177,11 @@ TEST(Program, AgainstPythonHttpServer) {
   }
   std::string dir = kit_test::make_temp_dir();
   std::string body = mixed_body();
-  FILE *f = fopen((dir + "/mixed.bin").c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fwrite(body.data(), 1, body.size(), f);
-  fclose(f);
+  ASSERT_TRUE(kit_test::write_file(dir + "/mixed.bin", body));
   python_server server;
-  ASSERT_TRUE(start_python(dir, &server));
+  ASSERT_TRUE(start_python(
+      &server, {"-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir}, &why))
+      << why;
   kit_test::run_result ok = run_debug("127.0.0.1:" + std::to_string(server.port) + "/mixed.bin");
   kit_test::run_result missing = run_debug("127.0.0.1:" + std::to_string(server.port) + "/nope");
   stop_python(&server);

@@ -1,9 +1,9 @@
 // Stands in for malloc, calloc, realloc and free, to refuse an allocation
-// on purpose, answer zero-byte requests with null, or count the blocks taken and held. Include it in exactly
-// one file of a test executable: the definitions replace the C library's for the whole process, the
-// libraries it loads included. The sanitizers' allocators need the real ones, so under them nothing
-// is replaced (KIT_MALLOC_STAND_IN 0) and the tests that rely on it skip, as they do on Windows,
-// saying why (KIT_NO_MALLOC_STAND_IN).
+// on purpose, answer zero-byte requests with null, or count the blocks taken and held. Include it
+// in exactly one file of a test executable: the definitions replace the C library's for the whole
+// process, the libraries it loads included. The sanitizers' allocators need the real ones, so under
+// them nothing is replaced (KIT_MALLOC_STAND_IN 0) and the tests that rely on it skip, as they do
+// on Windows, saying why (KIT_NO_MALLOC_STAND_IN).
 #pragma once
 
 #include <cstddef>

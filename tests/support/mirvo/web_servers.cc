@@ -8,13 +8,13 @@
 #include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "loopback_server.h"
+#include "python_server.h"
 #include "run_program.h"
 #include "whole_file.h"
 
@@ -22,25 +22,17 @@ namespace {
 
 constexpr int start_limit_ms = 10000;
 
-// Runs argv with standard output on a pipe whose read end is returned in
-// *out (or /dev/null), standard error on log.
-pid_t spawn(const char *const *argv, const std::string &log, int *out) {
-  int p[2] = {-1, -1};
-  if (out && pipe(p) != 0)
-    return -1;
+// Runs argv with standard output on /dev/null, standard error on log.
+pid_t spawn(const char *const *argv, const std::string &log) {
   pid_t pid = fork();
   if (pid == 0) {
     int null_fd = open("/dev/null", O_RDWR);
     int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     dup2(null_fd, 0);
-    dup2(out ? p[1] : null_fd, 1);
+    dup2(null_fd, 1);
     dup2(log_fd >= 0 ? log_fd : null_fd, 2);
     execvp(argv[0], const_cast<char *const *>(argv));
     _exit(127);
-  }
-  if (out) {
-    close(p[1]);
-    *out = p[0];
   }
   return pid;
 }
@@ -120,7 +112,7 @@ bool start_nginx(web_server *server, const std::string &root, const std::string 
     std::string prefix = d + "/", conf_path = d + "/nginx.conf", log = d + "/error.log";
     const char *argv[] = {"nginx",           "-p", prefix.c_str(), "-c",
                           conf_path.c_str(), "-e", log.c_str(),    nullptr};
-    server->pid = spawn(argv, d + "/stderr.log", nullptr);
+    server->pid = spawn(argv, d + "/stderr.log");
     if (server->pid > 0 && wait_listening(server))
       return true;
     if (server->pid > 0) {
@@ -157,31 +149,14 @@ bool start_python_tls(web_server *server, const std::string &root, const std::st
       "context.load_cert_chain(cert, key)\n"
       "server = http.server.HTTPServer(('127.0.0.1', 0), Handler)\n"
       "server.socket = context.wrap_socket(server.socket, server_side=True)\n"
-      "print(server.server_address[1], flush=True)\n"
+      "print('Serving HTTPS on 127.0.0.1 port', server.server_address[1], flush=True)\n"
       "server.serve_forever()\n";
-  server->dir = kit_test::make_temp_dir();
-  const char *argv[] = {"python3", "-c", script, root.c_str(), cert.c_str(), key.c_str(), nullptr};
-  int out = -1;
-  server->pid = spawn(argv, server->dir + "/stderr.log", &out);
-  if (server->pid < 0) {
-    *why = "cannot start python3";
-    stop_web_server(server);
+  python_server python;
+  if (!start_python(&python, {"-c", script, root, cert, key}, why))
     return false;
-  }
-  std::string line;
-  char c;
-  pollfd p = {out, POLLIN, 0};
-  while (line.find('\n') == std::string::npos && poll(&p, 1, start_limit_ms) > 0 &&
-         read(out, &c, 1) == 1)
-    line += c;
-  close(out);
-  // The port is printed once the socket listens.
-  server->port = atoi(line.c_str());
-  if (server->port <= 0) {
-    *why = "python3 did not start: " + kit_test::file_contents(server->dir + "/stderr.log");
-    stop_web_server(server);
-    return false;
-  }
+  server->pid = static_cast<pid_t>(python.pid);
+  server->port = python.port;
+  server->dir = python.dir; // stop_web_server ends it as stop_python would
   return true;
 }
 
