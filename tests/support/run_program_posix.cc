@@ -322,15 +322,17 @@ run_result collect_program(started_program &started) {
   size_t written = 0;
   char buf[65536];
   while (started.in >= 0 || started.out >= 0 || started.err >= 0) {
+    // Each open pipe, and the field that holds it.
     pollfd fds[3];
     long long *owners[3];
     int n = 0;
-    if (started.in >= 0)
-      owners[n] = &started.in, fds[n++] = {static_cast<int>(started.in), POLLOUT, 0};
-    if (started.out >= 0)
-      owners[n] = &started.out, fds[n++] = {static_cast<int>(started.out), POLLIN, 0};
-    if (started.err >= 0)
-      owners[n] = &started.err, fds[n++] = {static_cast<int>(started.err), POLLIN, 0};
+    for (long long *fd : {&started.in, &started.out, &started.err}) {
+      if (*fd < 0)
+        continue;
+      owners[n] = fd;
+      fds[n++] = {static_cast<int>(*fd), static_cast<short>(fd == &started.in ? POLLOUT : POLLIN),
+                  0};
+    }
     int ready = poll(fds, n, ms_left(started));
     if (ready < 0 && errno == EINTR)
       continue;
@@ -374,8 +376,10 @@ run_result collect_program(started_program &started) {
       break;
     if (r == 0 && ms_left(started) == 0)
       result.timed_out = true;
-    else if (r == 0)
-      usleep(pause_us), pause_us = pause_us < 20000 ? 2 * pause_us : pause_us;
+    else if (r == 0) {
+      usleep(pause_us);
+      pause_us = pause_us < 20000 ? 2 * pause_us : pause_us;
+    }
   }
   if (result.timed_out) {
     end_group(pid);
