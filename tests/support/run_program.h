@@ -56,12 +56,13 @@ struct run_result {
   bool started = true;    // false when the program never ran (status 127)
 };
 
-// A program between its start and its collection. Its fields belong to the
+// A program between its start and its collection, which every started
+// program must have (it ends nothing before). Its fields belong to the
 // system's runner file.
 struct started_program {
-  std::string program; // for the messages
-  std::string input;   // what is still to be fed to standard input
-  long long deadline = 0;
+  std::string program;    // for the messages
+  std::string input;      // what is still to be fed to standard input
+  long long deadline = 0; // on now_ms()'s clock (run_reports.h)
   int deadline_ms = 0;
   bool through_emulator = false;
   long long process = -1;                // pid, or the process handle; -1 if it never started

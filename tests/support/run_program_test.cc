@@ -72,6 +72,21 @@ TEST(RunProgram, AProgramPastItsDeadlineFailsTheTestAndIsEnded) {
   EXPECT_FALSE(run_program({.program = KIT_TEST_ECHO_PROGRAM}).timed_out);
 }
 
+// Two programs at once: each is collected with its own input and output,
+// in any order.
+TEST(RunProgram, StartedProgramsAreCollectedInAnyOrder) {
+  auto first = kit_test::start_program(
+      {.program = KIT_TEST_ECHO_PROGRAM, .argv = {"echo", "copy"}, .input = "first"});
+  auto second = kit_test::start_program(
+      {.program = KIT_TEST_ECHO_PROGRAM, .argv = {"echo", "copy"}, .input = "second"});
+  auto r2 = kit_test::collect_program(second);
+  auto r1 = kit_test::collect_program(first);
+  EXPECT_EQ(r1.out, "first");
+  EXPECT_EQ(r2.out, "second");
+  EXPECT_EQ(r1.status, 3);
+  EXPECT_EQ(r2.status, 3);
+}
+
 TEST(RemoveTree, AFolderItCannotRemoveFailsTheTest) {
   std::string dir = kit_test::make_temp_dir();
   ASSERT_FALSE(dir.empty());
