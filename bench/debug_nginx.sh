@@ -1,16 +1,18 @@
 #!/bin/sh
-# debug fetching debug_bench's 64 MiB body from nginx on loopback, over
-# plain HTTP and over HTTPS from the same server, the whole program timed
-# (start-up, handshake, transfer, the trace on an unbuffered standard error
-# to /dev/null). RUNS runs of each, alternating; the medians are compared.
+# debug fetching a body (debug_bench's 64 MiB of mixed text and binary, or
+# the file BODY) from nginx on loopback, over plain HTTP and over HTTPS from
+# the same server, the whole program timed (start-up, handshake, transfer,
+# the trace on an unbuffered standard error to /dev/null). RUNS runs of
+# each, alternating; the medians are compared.
 # The server's certificate is made here; the TLS version and cipher are
 # nginx's defaults, and are printed.
-# usage: sh bench/debug_nginx.sh [BUILD_DIR] [RUNS]
+# usage: sh bench/debug_nginx.sh [BUILD_DIR] [RUNS] [BODY]
 # (BUILD_DIR configured with KIT_TESTS=ON, which builds debug_bench and
 # debug_at_url, the program with its URL from its argument)
 set -eu
 build=${1:-build}
 runs=${2:-7}
+body=${3:-}
 program=$build/bin/debug_at_url
 body_writer=$build/bin/debug_bench
 spawner=$build/bin/spawn_median
@@ -34,7 +36,11 @@ trap stop EXIT
 trap 'exit 1' HUP INT TERM
 
 mkdir "$work/root"
-"$body_writer" --write-body "$work/root/big"
+if [ -n "$body" ]; then
+  cp "$body" "$work/root/big"
+else
+  "$body_writer" --write-body "$work/root/big"
+fi
 : >"$work/root/ready"
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 \
   -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
@@ -102,7 +108,8 @@ median() {
 http_s=$(median "$work/http")
 https_s=$(median "$work/https")
 tls=$("$program" "$https_url" 2>&1 >/dev/null | sed -n 's/^== Info: TLS connection: //p')
-echo "debug from nginx, 64 MiB, median of $runs runs each, alternating:"
+size=$(wc -c <"$work/root/big")
+echo "debug from nginx, $size bytes, median of $runs runs each, alternating:"
 echo "http $http_s s, https $https_s s, ratio $(awk -v a="$https_s" -v b="$http_s" \
   'BEGIN { printf "%.2f", a / b }')x"
 echo "https: $tls"
