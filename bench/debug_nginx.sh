@@ -33,7 +33,9 @@ stop() {
   rm -rf "$work"
 }
 trap stop EXIT
-trap 'exit 1' HUP INT TERM
+# A signal (a reader that went away: SIGPIPE) ends the script through its
+# exit, so nginx and the folder go too.
+trap 'exit 1' HUP INT PIPE TERM
 
 mkdir "$work/root"
 if [ -n "$body" ]; then

@@ -33,6 +33,9 @@ echo "both linked $link"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A signal (a reader that went away: SIGPIPE) ends the script through its
+# exit, so the folder goes too.
+trap 'exit 1' HUP INT PIPE TERM
 file=$work/file
 : >"$file"
 
