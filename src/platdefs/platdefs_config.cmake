@@ -325,9 +325,8 @@ function(platdefs_probe_target prefix compiler flags)
   platdefs_compile_probes(${dir} "${compiler}" "${flags}" ${ids})
   foreach(id must_fail_error must_fail_header)
     if(passed_${id})
-      platdefs_fail("${compiler}" "${flags}" ${dir} ${id}
-                    "compiled a probe that must fail (an #error or a missing header): it "
-                    "accepts anything, and its answers cannot be trusted")
+      platdefs_fail("${compiler}" "${flags}" ${dir} ${id} "compiled a probe that must fail (an \
+#error, a missing header): it accepts anything, and its answers cannot be trusted")
     endif()
   endforeach()
 
