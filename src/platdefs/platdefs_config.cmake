@@ -70,6 +70,10 @@ endmacro()
 
 set(PLATDEFS_PROBE_TIMEOUT 30 CACHE STRING
     "Seconds one compile of a platdefs probe may take before the configure stops")
+if(NOT PLATDEFS_PROBE_TIMEOUT MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "PLATDEFS_PROBE_TIMEOUT is a whole number of seconds, not "
+                      "'${PLATDEFS_PROBE_TIMEOUT}'")
+endif()
 
 # platdefs_fact_fields(<entry>): sets name, kind, probe and win32 from one
 # entry of PLATDEFS_FACTS.
@@ -199,7 +203,6 @@ function(platdefs_compile_probes dir compiler flags)
   if(count LESS jobs)
     set(jobs ${count})
   endif()
-  set(shares "")
   set(index 0)
   foreach(id IN LISTS ARGN)
     math(EXPR worker "${index} % ${jobs}")
@@ -230,7 +233,7 @@ function(platdefs_compile_probes dir compiler flags)
       set(passed_${id} 1 PARENT_SCOPE)
     elseif(result MATCHES "^failed")
       set(passed_${id} 0 PARENT_SCOPE)
-    elseif(result STREQUAL "timeout" OR NOT status EQUAL 0)
+    elseif(result STREQUAL "timeout" OR status MATCHES "timeout")
       # Out of time, or not reached when the pipeline ran out of time.
       message(FATAL_ERROR "platdefs: the C compiler ${compiler} did not compile the probe "
                           "${dir}/${id}.c within ${PLATDEFS_PROBE_TIMEOUT} seconds "
