@@ -305,7 +305,10 @@ endfunction()
 # flags answers. Answers are kept for one compiler and its flags.
 function(platdefs_probe_target prefix compiler flags)
   platdefs_fact_list()
-  string(MAKE_C_IDENTIFIER "${compiler} ${flags}" key)
+  # The key names the fact list too: a build folder configured by an older
+  # list keeps answers under other names, which must not count as probed.
+  string(MD5 facts "${PLATDEFS_FACTS}")
+  string(MAKE_C_IDENTIFIER "${compiler} ${flags} ${facts}" key)
   if(DEFINED ${prefix}_PROBED AND "${${prefix}_PROBED}" STREQUAL "${key}")
     return()
   endif()
