@@ -2,11 +2,13 @@
 // that answers faccessat2 with EPERM, as the default filters of older
 // container runtimes answer every call they do not know. Exits with 125
 // and the reason on standard error when no filter can be installed here
-// (a kernel without seccomp, or qemu-user, which does not pass it on).
+// (a kernel without seccomp, or qemu-user, which does not pass it on), and
+// with 126 when the filter it installed does not refuse the call.
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -61,6 +63,11 @@ int main(int argc, char **argv) {
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
       prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0)
     return refuse(strerror(errno));
+  // The filter must be seen to work, or a test under it proves nothing.
+  if (syscall(__NR_faccessat2, AT_FDCWD, "/", F_OK, 0) == 0 || errno != EPERM) {
+    fprintf(stderr, "deny_faccessat2: the filter left faccessat2 answering\n");
+    return 126;
+  }
   execv(argv[1], argv + 1);
   fprintf(stderr, "deny_faccessat2: cannot run %s: %s\n", argv[1], strerror(errno));
   return 127;
