@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "alloc.h"
+#include "terminal.h"
 
 // access() and faccessat() take the interface's modes unchanged.
 static_assert(ACCESS_READ == R_OK && ACCESS_WRITE == W_OK && ACCESS_EXECUTE == X_OK);
@@ -157,7 +158,7 @@ int check_effective_access(const char *path, int mode) {
 }
 
 bool descriptor_is_terminal(int descriptor) {
-  return isatty(descriptor) != 0;
+  return kit_is_terminal(descriptor);
 }
 
 char **command_words(int *, char **vector) {

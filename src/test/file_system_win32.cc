@@ -17,9 +17,9 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
-#include <io.h>
 
 #include "alloc.h"
+#include "terminal.h"
 
 // The C runtime's own reading of the wide command line, as it reads the
 // narrow one for main (in msvcrt.dll, which every program here imports).
@@ -317,9 +317,6 @@ DWORD rights_for(int mode) {
   return rights;
 }
 
-void ignore_invalid_parameter(const wchar_t *, const wchar_t *, const wchar_t *, unsigned,
-                              uintptr_t) {}
-
 } // namespace
 
 bool read_status(const char *path, bool follow, file_status *status) {
@@ -397,14 +394,7 @@ int check_effective_access(const char *path, int mode) {
 }
 
 bool descriptor_is_terminal(int descriptor) {
-  // A descriptor that is not open must give false, not end the process
-  // through the C runtime's handler for invalid parameters.
-  _invalid_parameter_handler previous = _set_invalid_parameter_handler(ignore_invalid_parameter);
-  intptr_t handle = _get_osfhandle(descriptor);
-  _set_invalid_parameter_handler(previous);
-  DWORD console_mode;
-  // Only a console, not the NUL device that the C runtime counts too.
-  return handle != -1 && GetConsoleMode(reinterpret_cast<HANDLE>(handle), &console_mode) != 0;
+  return kit_is_terminal(descriptor);
 }
 
 char **command_words(int *count, char **vector) {

@@ -15,7 +15,7 @@ void ignore_invalid_parameter(const wchar_t *, const wchar_t *, const wchar_t *,
 
 } // namespace
 
-bool is_terminal(int descriptor) {
+extern "C" bool kit_is_terminal(int descriptor) {
   // A descriptor that is not open gives false, not the end of the process
   // through the C runtime's handler for invalid parameters.
   _invalid_parameter_handler previous = _set_invalid_parameter_handler(ignore_invalid_parameter);

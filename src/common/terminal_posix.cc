@@ -2,6 +2,6 @@
 
 #include <unistd.h>
 
-bool is_terminal(int descriptor) {
+extern "C" bool kit_is_terminal(int descriptor) {
   return isatty(descriptor) != 0;
 }
