@@ -171,8 +171,9 @@ bool is_pipe_name(const wchar_t *name) {
 
 // Whether a pipe of that name has an instance, free or busy, asked of the
 // pipe file system: waiting for an instance connects to none, and a name
-// with no instance fails at once.
-bool pipe_exists(const wchar_t *name) {
+// with no instance fails at once. The wait takes only the \\.\pipe\ form.
+bool pipe_exists(wchar_t *name) {
+  name[2] = L'.';
   return WaitNamedPipeW(name, 1) || GetLastError() == ERROR_SEM_TIMEOUT;
 }
 

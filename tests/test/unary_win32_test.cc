@@ -112,6 +112,7 @@ TEST_F(WindowsFiles, NamedPipesAnsweredWithoutConnecting) {
       {{"-O", name}, 1, ""}, // its owner is not read without connecting
       {{"-p", "//./pipe/kit-test-" + std::to_string(GetCurrentProcessId())}, 0, ""},
       {{"-p", "\\\\.\\PIPE\\KIT-TEST-" + std::to_string(GetCurrentProcessId())}, 0, ""},
+      {{"-p", "\\\\?\\pipe\\kit-test-" + std::to_string(GetCurrentProcessId())}, 0, ""},
       {{"-p", name + "-missing"}, 1, ""},
       {{"-e", name + "-missing"}, 1, ""},
       {{"-w", name + "-missing"}, 1, ""},
