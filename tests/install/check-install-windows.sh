@@ -27,6 +27,7 @@ lib/pkgconfig/argbridge.pc share/doc/argbridge/LICENSE share/doc/halvo-kit/LICEN
 share/man/man1/debug.1 share/man/man1/platdefs.1 share/man/man1/srcsplit.1 share/man/man1/test.1
 share/man/man3/export_options_to_halvo.3"
 got=$(cd "$kit" && find . -type f | sed 's|^\./||' | sort)
+# shellcheck disable=SC2086
 [ "$got" = "$(printf '%s\n' $expected | sort)" ] ||
   fail "the install holds: $(printf '%s\n' "$got" | tr '\n' ' ')"
 # A packager leaves the pages out.
@@ -75,10 +76,13 @@ run_wine() {
 # with the kit's toolchain against PREFIX, which a cross consumer names as a
 # find root too.
 cmake_host() {
-  _log=$2.log
-  cmake -G Ninja -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_PREFIX_PATH=$3" "-DCMAKE_FIND_ROOT_PATH=$3" "$@" >"$_log" 2>&1 &&
-    cmake --build "$2" >>"$_log" 2>&1 || fail "the host of $1 did not build: $(cat "$_log")"
+  _source=$1 _build=$2 _prefix=$3
+  shift 3
+  if ! cmake -G Ninja -S "$_source" -B "$_build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=$_prefix" "-DCMAKE_FIND_ROOT_PATH=$_prefix" \
+    "$@" >"$_build.log" 2>&1 || ! cmake --build "$_build" >>"$_build.log" 2>&1; then
+    fail "the host of $_source did not build: $(cat "$_build.log")"
+  fi
 }
 cmake_host "$here/argbridge_consumer" "$work/consumer" "$kit"
 out=$(run_wine "$work/consumer/consumer.exe")

@@ -24,9 +24,11 @@ absent "$top" man '*halvo*.dll' 'optdemo*'
 
 timeout 300 "$@" "$top/bin/test.exe" -d "$top/bin" || fail "test.exe does not run from $top/bin"
 log=$work/host.log
-cmake -G Ninja -S "$here/own_interpreter" -B "$work/host" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=$top" "-DCMAKE_FIND_ROOT_PATH=$top" >"$log" 2>&1 &&
-  cmake --build "$work/host" >>"$log" 2>&1 || fail "the host did not build: $(cat "$log")"
+if ! cmake -G Ninja -S "$here/own_interpreter" -B "$work/host" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=$top" "-DCMAKE_FIND_ROOT_PATH=$top" >"$log" 2>&1 ||
+  ! cmake --build "$work/host" >>"$log" 2>&1; then
+  fail "the host did not build: $(cat "$log")"
+fi
 need_file "$work/host/libargbridge-0.dll"
 out=$(timeout 300 "$@" "$work/host/host.exe" | tr -d '\r')
 [ "$out" = '[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)

@@ -137,11 +137,17 @@ ARGBRIDGE_API void export_options_to_halvo(const option_set *options);
 #ifdef __cplusplus
 #define ARGBRIDGE_STATIC_ASSERT static_assert
 #define ARGBRIDGE_ALIGNOF alignof
-#else
+#elif defined(__GNUC__)
 /* C11's; GCC and Clang have them in C89 and C99 as extensions. */
 #define ARGBRIDGE_STATIC_ASSERT __extension__ _Static_assert
 #define ARGBRIDGE_ALIGNOF __extension__ _Alignof
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+/* Another C11 compiler (MSVC's, or Clang for an MSVC target, which has no
+ * __GNUC__): the keywords as they are. */
+#define ARGBRIDGE_STATIC_ASSERT _Static_assert
+#define ARGBRIDGE_ALIGNOF _Alignof
 #endif
+#ifdef ARGBRIDGE_STATIC_ASSERT
 ARGBRIDGE_STATIC_ASSERT(sizeof(long) == 4, "long is 32 bits wide");
 ARGBRIDGE_STATIC_ASSERT(offsetof(option_set, descriptors) == 68, "descriptors");
 ARGBRIDGE_STATIC_ASSERT(offsetof(option_set, descriptor_count) == 104, "descriptor_count");
@@ -161,6 +167,7 @@ ARGBRIDGE_STATIC_ASSERT(ARGBRIDGE_ALIGNOF(option_desc) == 4 && ARGBRIDGE_ALIGNOF
                         "records aligned to 4 bytes, as on i386");
 #undef ARGBRIDGE_STATIC_ASSERT
 #undef ARGBRIDGE_ALIGNOF
+#endif
 #endif
 
 #endif
