@@ -29,9 +29,10 @@ if(WIN32 AND NOT KIT_STATIC_PROGRAMS)
 endif()
 # A PE file's header holds the link time: left out, so that two builds of
 # the same sources give the same bytes. (The checksum ld writes is computed
-# over the file, so it is then the same too.)
+# over the file, so it is then the same too.) -static, as the cross
+# toolchain's flags have it, for a native build too.
 if(WIN32)
-  add_link_options(LINKER:--no-insert-timestamp)
+  add_link_options(-static LINKER:--no-insert-timestamp)
 endif()
 
 if(KIT_SANITIZE)

@@ -16,14 +16,16 @@
  * members' values are in the machine's own byte order.
  *
  * On Windows (LLP64 in 64-bit builds: long is 4 bytes there, so number is
- * narrower than text), argbridge.dll is not linked with the interpreter's
+ * narrower than text), libargbridge-0.dll is not linked with the interpreter's
  * import library. When it is loaded it looks hl_eval_str up as the ELF
  * loader would: among the exports of the program first, then of every other
- * module already loaded, in load order. So halvo.dll linked by the host (or
- * loaded before argbridge.dll) serves, and so does a program that builds the
+ * module already loaded, in load order. So libhalvo-0.dll linked by the host (or
+ * loaded before libargbridge-0.dll) serves, and so does a program that builds the
  * interpreter in and exports hl_eval_str (compiled with HALVO_EXPORTING, or
  * with __declspec(dllexport)). With no module exporting it, the DLL fails to
- * load (ERROR_DLL_INIT_FAILED), so the host does not start. */
+ * load (ERROR_DLL_INIT_FAILED), so the host does not start. A host linked
+ * with the static archive libargbridge.a instead has hl_eval_str bound by
+ * its own link, as on ELF. */
 #ifndef ARGBRIDGE_H
 #define ARGBRIDGE_H
 
