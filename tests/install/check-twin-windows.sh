@@ -24,12 +24,7 @@ kit_build() {
     -DCMAKE_BUILD_TYPE=Release -DKIT_TESTS=OFF -DKIT_BENCH=OFF >"$2" 2>&1 &&
     cmake --build "$1" -j 3 >>"$2" 2>&1
 }
-kit_build "$build" "$work/build.log" &
-first=$!
-kit_build "$twin" "$work/twin.log" &
-second=$!
-wait "$first" || fail "the kit did not build: $(cat "$work/build.log")"
-wait "$second" || fail "the twin build failed: $(cat "$work/twin.log")"
+built_twice kit_build "$build" "$twin" "$work"
 for b in "$build" "$twin"; do
   for component in programs argbridge man stand-ins; do
     DESTDIR=$work/${b##*/} cmake --install "$b" --prefix /kit --component "$component" >/dev/null
