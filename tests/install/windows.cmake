@@ -7,6 +7,22 @@ add_test(NAME install_windows_layout
           ${CMAKE_C_COMPILER} ${PROJECT_VERSION} ${KIT_EMULATOR})
 set_tests_properties(install_windows_layout PROPERTIES TIMEOUT 900)
 
+# An MSVC host, through an import library made from the installed .def:
+# Clang for the MSVC target, lld-link and llvm-dlltool (the win tier).
+find_program(KIT_CLANG NAMES clang-14 clang)
+find_program(KIT_LLD_LINK NAMES lld-link-14 lld-link)
+find_program(KIT_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool)
+if(KIT_CLANG AND KIT_LLD_LINK AND KIT_DLLTOOL)
+  math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
+  add_test(NAME install_windows_msvc_host
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check-msvc-host.sh ${CMAKE_BINARY_DIR}
+            ${CMAKE_CURRENT_SOURCE_DIR} ${KIT_CLANG} ${KIT_LLD_LINK} ${KIT_DLLTOOL} ${bits}
+            ${KIT_EMULATOR})
+  set_tests_properties(install_windows_msvc_host PROPERTIES TIMEOUT 600)
+else()
+  kit_tool_missing("install tests: no clang, lld-link or llvm-dlltool for the MSVC host")
+endif()
+
 # The release archive, unpacked where a path has a space.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(system win64)
