@@ -4,9 +4,10 @@
 # import library, static archive, .def and packages in lib/), each program
 # and DLL importing only the system's DLLs and the kit's own, carrying its
 # version resource and, a program, its manifest; then hosts built against
-# the staged prefix with the kit's own toolchain file, by find_package and
-# by pkg-config, one linked with the static archive, and the installed
-# example, all run with the emulator.
+# the staged prefix with the kit's own toolchain file, by find_package (its
+# DLLs copied beside it and installed with it) and by pkg-config, one linked
+# with the static archive, and the installed example, all run with the
+# emulator.
 # usage: check-install-windows.sh BUILD_DIR TESTS_DIR TOOLCHAIN OBJDUMP WINDRES CC VERSION EMULATOR...
 set -eu
 build=$1 here=$2 toolchain=$3 objdump=$4 windres=$5 cc=$6 version=$7
@@ -87,6 +88,9 @@ cmake_host() {
 cmake_host "$here/argbridge_consumer" "$work/consumer" "$kit"
 out=$(run_wine "$work/consumer/consumer.exe")
 [ "$out" = -7 ] || fail "the CMake consumer printed: $out"
+cmake --install "$work/consumer" --prefix "$work/consumer-installed" >/dev/null
+out=$(run_wine "$work/consumer-installed/bin/consumer.exe")
+[ "$out" = -7 ] || fail "the installed CMake consumer printed: $out"
 
 # By pkg-config, with the target's folder alone (no pkg-config of the
 # target's own), the DLLs copied beside the program.

@@ -40,4 +40,12 @@ add_test(NAME install_windows_twin_builds_identical
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check-twin-windows.sh ${PROJECT_SOURCE_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/twin_build ${CMAKE_CURRENT_SOURCE_DIR} "${CMAKE_TOOLCHAIN_FILE}")
 set_tests_properties(install_windows_twin_builds_identical PROPERTIES TIMEOUT 1200)
+
+# A dynamically linked Windows build is refused at configure, with its reason.
+add_test(NAME install_windows_refuses_dynamic_programs
+  COMMAND ${CMAKE_COMMAND} -G Ninja -S ${PROJECT_SOURCE_DIR}
+          -B ${CMAKE_CURRENT_BINARY_DIR}/dynamic_programs "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}"
+          -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DKIT_STATIC_PROGRAMS=OFF)
+set_tests_properties(install_windows_refuses_dynamic_programs PROPERTIES TIMEOUT 300
+  PASS_REGULAR_EXPRESSION "KIT_STATIC_PROGRAMS=OFF is not offered on Windows")
 kit_tests_need_wine()
