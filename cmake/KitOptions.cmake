@@ -53,7 +53,10 @@ endif()
 
 # A static position-independent program is loaded at a random address like
 # any other; it relocates itself at start-up (about 1,300 relative
-# relocations, most of them the C library's: 3% of the start-up of `test`).
+# relocations, nearly all of them the C library's). That is half the
+# instructions `test 1 -eq 1` runs from exec to exit (18,500 of 36,400),
+# but 2 to 5% of the time a spawn of it takes (10 to 20 of about 390 us),
+# which the kernel's making and ending of the process dominates.
 # Packed relocations take fewer instructions but cost more page faults, and
 # more time. Taken where the toolchain links a program that runs (with the
 # emulator in a cross build); otherwise -static. A cross build without an
