@@ -9,7 +9,8 @@ struct ssl_ctx_st;
 namespace mirvo {
 
 // Puts into ctx's certificate store the authorities this system trusts
-// (honouring SSL_CERT_FILE, which names a CA file in their place). True on
+// (honouring SSL_CERT_FILE and SSL_CERT_DIR, which name a CA file and a
+// folder of them). True on
 // success; false with the reason in error, ctx then usable but trusting
 // nothing new.
 bool tls_load_system_trust(ssl_ctx_st *ctx, char *error, size_t error_size);

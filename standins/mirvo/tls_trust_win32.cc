@@ -1,7 +1,7 @@
 // The system's trust on Windows: the certificates of the system stores
 // ROOT (trusted roots) and CA (intermediate authorities), as the user's
-// view of them holds them; or, when SSL_CERT_FILE is set, that file alone,
-// as elsewhere. Roots that Windows would fetch on demand are not in
+// view of them holds them; or, when SSL_CERT_FILE or SSL_CERT_DIR is set,
+// the file and the folder of hashed names they name, and nothing else. Roots that Windows would fetch on demand are not in
 // the stores until something has fetched them.
 #include "tls_trust.h"
 
@@ -46,11 +46,18 @@ bool add_system_store(X509_STORE *store, const wchar_t *name, bool roots) {
 } // namespace
 
 bool tls_load_system_trust(ssl_ctx_st *ctx, char *error, size_t error_size) {
-  // As OpenSSL's default paths do elsewhere: a file that cannot be read
-  // adds nothing, and verification then fails.
-  const char *file = getenv("SSL_CERT_FILE");
-  if (file && *file) {
-    SSL_CTX_load_verify_locations(ctx, file, nullptr);
+  // As OpenSSL's default paths do elsewhere: what cannot be read adds
+  // nothing, and verification then fails.
+  const char *file = getenv("SSL_CERT_FILE"), *dir = getenv("SSL_CERT_DIR");
+  if (file && !*file)
+    file = nullptr;
+  if (dir && !*dir)
+    dir = nullptr;
+  if (file || dir) {
+    if (file)
+      SSL_CTX_load_verify_locations(ctx, file, nullptr);
+    if (dir)
+      SSL_CTX_load_verify_locations(ctx, nullptr, dir);
     ERR_clear_error();
     return true;
   }

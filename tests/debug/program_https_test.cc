@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/stat.h>
+#include <filesystem>
 #include <vector>
 
 #include "program_support.h"
@@ -66,7 +66,7 @@ struct https_fixture {
 void make_https_fixture(https_fixture *f) {
   ASSERT_TRUE(make_test_pki(&f->pki));
   f->root = f->pki.dir + "/www";
-  ASSERT_EQ(mkdir(f->root.c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(f->root));
   f->body = mixed_body();
   ASSERT_TRUE(write_test_file(f->root + "/mixed.bin", f->body));
 }
