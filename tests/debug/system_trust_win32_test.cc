@@ -1,5 +1,6 @@
 // The program trusting what the Windows system stores hold: an authority
-// added to the user's ROOT store is trusted without SSL_CERT_FILE. Windows
+// added to the user's ROOT store is trusted without SSL_CERT_FILE, one in
+// the CA store (intermediate authorities) is not. Windows
 // itself would ask the user before taking a root; the test runs under wine
 // only, in a wine prefix of its own, for a certificate once added cannot
 // be taken out again there.
@@ -32,11 +33,11 @@ std::string der_of_pem(const std::string &pem) {
   return der;
 }
 
-// Adds the certificate to the current user's ROOT store; it is seen by
-// others once the store is closed.
-bool add_root(const std::string &der) {
-  HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER,
-                                   L"ROOT");
+// Adds the certificate to the current user's system store of that name; it
+// is seen by others once the store is closed.
+bool add_to_store(const wchar_t *name, const std::string &der) {
+  HCERTSTORE store =
+      CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, name);
   if (!store)
     return false;
   bool ok = CertAddEncodedCertificateToStore(
@@ -54,24 +55,30 @@ kit_test::run_result fetch(const test_pki &pki, tls_server *server) {
   return r;
 }
 
+const char unknown_authority[] = "== Info: Stopped: the server certificate failed verification: "
+                                 "unable to get local issuer certificate (expected 127.0.0.1)\n";
+
 TEST(SystemTrust, AnAuthorityInTheRootStoreIsTrusted) {
   test_pki pki;
   ASSERT_TRUE(make_test_pki(&pki));
-  // A fresh authority: unknown to the stores until it is added.
-  tls_server before;
-  kit_test::run_result r = fetch(pki, &before);
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("== Info: Stopped: the server certificate failed verification: unable to "
-                       "get local issuer certificate (expected 127.0.0.1)\n"),
-            std::string::npos)
-      << r.err;
-  EXPECT_EQ(before.request, "");
-
   std::string der = der_of_pem(pki.ca);
   ASSERT_FALSE(der.empty());
-  ASSERT_TRUE(add_root(der));
-  tls_server after;
-  r = fetch(pki, &after);
+  // A fresh authority: unknown to the stores until it is added; in the
+  // store of intermediate authorities, a self-signed one is no root.
+  for (const wchar_t *store : {L"", L"CA"}) {
+    if (*store) {
+      ASSERT_TRUE(add_to_store(store, der));
+    }
+    tls_server server;
+    kit_test::run_result r = fetch(pki, &server);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(unknown_authority), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(server.request, "");
+  }
+  ASSERT_TRUE(add_to_store(L"ROOT", der));
+  tls_server server;
+  kit_test::run_result r = fetch(pki, &server);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "ok");
   EXPECT_NE(r.err.find("== Info: Server certificate verified: trusted chain, matches 127.0.0.1"),
