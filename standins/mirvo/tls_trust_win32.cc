@@ -1,8 +1,8 @@
 // The system's trust on Windows: the certificates of the system stores
 // ROOT (trusted roots) and CA (intermediate authorities), as the user's
 // view of them holds them; or, when SSL_CERT_FILE or SSL_CERT_DIR is set,
-// the file and the folder of hashed names they name, and nothing else. Roots that Windows would fetch on demand are not in
-// the stores until something has fetched them.
+// the file and the folder of hashed names they name, and nothing else. Roots that Windows would
+// fetch on demand are not in the stores until something has fetched them.
 #include "tls_trust.h"
 
 // clang-format off

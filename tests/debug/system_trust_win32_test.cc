@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+// clang-format off
 #include <windows.h>
 #include <wincrypt.h>
+// clang-format on
 
 #include "program_support.h"
 #include "run_program.h"

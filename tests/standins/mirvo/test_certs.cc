@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
-#include <filesystem>
 
 #include "run_program.h"
 

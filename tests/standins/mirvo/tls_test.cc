@@ -11,8 +11,8 @@
 
 #include "loopback_server.h"
 #include "recorder.h"
-#include "test_env.h"
 #include "test_certs.h"
+#include "test_env.h"
 #include "test_socket.h"
 #include "tls_server.h"
 

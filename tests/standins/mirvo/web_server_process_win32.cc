@@ -9,8 +9,8 @@
 #include <windows.h>
 
 #include "test_socket.h"
-#include "wide_text_win32.h"
 #include "whole_file.h"
+#include "wide_text_win32.h"
 
 namespace {
 
@@ -107,8 +107,7 @@ bool server_process_start(web_server *server, const char *const *argv, const std
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return false;
   if (pi.hProcess)
     CloseHandle(pi.hProcess);

@@ -114,8 +114,8 @@ bool start_python_tls(web_server *server, const std::string &root, const std::st
   server->dir = kit_test::make_temp_dir();
   const std::string root_path = server_process_path(root), cert_path = server_process_path(cert),
                     key_path = server_process_path(key);
-  const char *argv[] = {"python3",        "-c",          script, root_path.c_str(),
-                        cert_path.c_str(), key_path.c_str(), nullptr};
+  const char *argv[] = {"python3",        "-c",   script, root_path.c_str(), cert_path.c_str(),
+                        key_path.c_str(), nullptr};
   const std::string out = server->dir + "/stdout.txt";
   if (!server_process_start(server, argv, out)) {
     *why = "cannot start python3";

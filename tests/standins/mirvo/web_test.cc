@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mirvo.h>
 #include <string>
-#include <filesystem>
 #include <vector>
 
 #include "recorder.h"
