@@ -7,6 +7,10 @@
 
 #include "web_servers.h"
 
+// Whether the host has the program name on its PATH (on Windows: where a
+// host's PATH would hold it, and only under wine).
+bool server_program_available(const char *name);
+
 // Starts argv[0], found on the host's PATH, with the rest of argv (null
 // ended): standard input empty, standard output into the file out (nowhere
 // when out is empty), standard error into stderr.log in server->dir, which

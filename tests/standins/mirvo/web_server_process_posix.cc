@@ -7,8 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-bool nginx_available() {
-  return system("nginx -v >/dev/null 2>&1") == 0;
+bool server_program_available(const char *name) {
+  std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return system(command.c_str()) == 0;
 }
 
 bool server_process_start(web_server *server, const char *const *argv, const std::string &out) {

@@ -52,11 +52,12 @@ bool exists(const std::string &path) {
 
 } // namespace
 
-bool nginx_available() {
+bool server_program_available(const char *name) {
   if (!unix_name())
     return false;
-  for (const char *p : {"Z:\\usr\\sbin\\nginx", "Z:\\usr\\bin\\nginx", "Z:\\sbin\\nginx"})
-    if (exists(p))
+  for (const char *dir :
+       {"Z:\\usr\\local\\bin\\", "Z:\\usr\\sbin\\", "Z:\\usr\\bin\\", "Z:\\sbin\\", "Z:\\bin\\"})
+    if (exists(dir + std::string(name)))
       return true;
   return false;
 }

@@ -36,6 +36,10 @@ bool wait_listening(web_server *server) {
 
 } // namespace
 
+bool nginx_available() {
+  return server_program_available("nginx");
+}
+
 bool start_nginx(web_server *server, const std::string &root, const std::string &cert,
                  const std::string &key, std::string *why) {
   server->dir = kit_test::make_temp_dir();
