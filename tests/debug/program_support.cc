@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-#include "test_socket.h"
 #include "web_server_process.h"
-#include "whole_file.h"
 
 kit_test::run_result run_debug(const std::string &url, kit_test::stdout_mode out,
                                std::vector<std::string> env) {
@@ -22,13 +20,7 @@ bool start_python(const std::string &dir, python_server *server) {
   if (!server_process_start(&server->process, argv, out))
     return false;
   // "Serving HTTP on 127.0.0.1 port N (...)", once it listens.
-  std::string line;
-  for (int waited = 0; waited < 10000 && line.find('\n') == std::string::npos; waited += 20) {
-    tsock_sleep_ms(20);
-    line = kit_test::file_contents(out);
-    if (line.find('\n') == std::string::npos && !server_process_running(&server->process))
-      break;
-  }
+  std::string line = server_process_first_line(&server->process, out);
   size_t at = line.find(" port ");
   server->port = at == std::string::npos ? 0 : atoi(line.c_str() + at + 6);
   return server->port > 0;

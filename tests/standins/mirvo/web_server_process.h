@@ -30,3 +30,7 @@ std::string server_process_path(const std::string &path);
 // The line of nginx's configuration that keeps it the user we are, when
 // it would otherwise hand its work to another; empty when none is needed.
 std::string server_process_user_directive();
+
+// The first line the started server writes into the file out, within ten
+// seconds; empty when none came, or the server ended first.
+std::string server_process_first_line(web_server *server, const std::string &out);

@@ -8,6 +8,7 @@
 #include <string>
 #include <windows.h>
 
+#include "test_body.h"
 #include "test_socket.h"
 #include "whole_file.h"
 #include "wide_text_win32.h"
@@ -36,14 +37,6 @@ std::string sh_word(const std::string &s) {
       w += c;
   }
   return w + "'";
-}
-
-bool write_text(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f)
-    return false;
-  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-  return fclose(f) == 0 && ok;
 }
 
 bool exists(const std::string &path) {
@@ -101,8 +94,8 @@ bool server_process_start(web_server *server, const char *const *argv, const std
       "wait \"$p\"\n"
       ": >\"$d/ended\"\n";
   DeleteFileW(kit_test::widen(server->dir + "\\ended").c_str());
-  if (!write_text(server->dir + "\\launch.sh", script) ||
-      !write_text(server->dir + "\\running", ""))
+  if (!write_test_file(server->dir + "\\launch.sh", script) ||
+      !write_test_file(server->dir + "\\running", ""))
     return false;
   std::wstring line = L"/bin/sh \"" + kit_test::widen(d + "/launch.sh") + L"\"";
   STARTUPINFOW si = {};

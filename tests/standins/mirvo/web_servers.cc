@@ -6,6 +6,7 @@
 
 #include "loopback_server.h"
 #include "run_program.h"
+#include "test_body.h"
 #include "test_socket.h"
 #include "web_server_process.h"
 #include "whole_file.h"
@@ -13,14 +14,6 @@
 namespace {
 
 constexpr int start_limit_ms = 10000;
-
-bool write_file(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "w");
-  if (!f)
-    return false;
-  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-  return fclose(f) == 0 && ok;
-}
 
 // Waits until the server listens on its port, or has ended.
 bool wait_listening(web_server *server) {
@@ -74,7 +67,7 @@ bool start_nginx(web_server *server, const std::string &root, const std::string 
         "    }\n"
         "  }\n"
         "}\n";
-    if (!write_file(server->dir + "/nginx.conf", conf)) {
+    if (!write_test_file(server->dir + "/nginx.conf", conf)) {
       *why = "cannot write the nginx configuration";
       return false;
     }
@@ -127,15 +120,8 @@ bool start_python_tls(web_server *server, const std::string &root, const std::st
     return false;
   }
   // The port is printed once the socket listens.
-  std::string line;
-  for (int waited = 0; waited < start_limit_ms && line.find('\n') == std::string::npos;
-       waited += 20) {
-    tsock_sleep_ms(20);
-    line = kit_test::file_contents(out);
-    if (line.find('\n') == std::string::npos && !server_process_running(server))
-      break;
-  }
-  server->port = line.find('\n') == std::string::npos ? 0 : atoi(line.c_str());
+  std::string line = server_process_first_line(server, out);
+  server->port = atoi(line.c_str());
   if (server->port <= 0) {
     *why = "python3 did not start: " + kit_test::file_contents(server->dir + "/stderr.log");
     stop_web_server(server);
