@@ -1,7 +1,8 @@
 // Tracing a 64 MB body over loopback, and the dump alone on the same
 // blocks, against a plain form of the same format that writes one byte at a
 // time with a formatted print. Checks that both write identical bytes. Then
-// the same body traced over TLS against plain HTTP.
+// the same body traced over TLS against plain HTTP, from the TLS server
+// thread of the tests and, where nginx is installed, from nginx.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +19,13 @@
 
 #include "dump.h"
 #include "loopback_server.h"
+#include "run_program.h"
+#include "test_body.h"
 #include "test_certs.h"
 #include "tls_server.h"
 #include "trace.h"
 #include "transfer.h"
+#include "web_servers.h"
 
 namespace {
 
@@ -152,6 +156,17 @@ int switchable_trace(MIRVO *, mirvo_infotype type, char *data, size_t size, void
   return 0;
 }
 
+// The handshake's report of version and cipher, kept from the last TLS
+// transfer; everything is handed on to my_trace.
+std::string tls_connection;
+
+int tls_noting_trace(MIRVO *h, mirvo_infotype type, char *data, size_t size, void *userp) {
+  constexpr char prefix[] = "TLS connection: ";
+  if (type == MIRVOINFO_TEXT && strncmp(data, prefix, sizeof prefix - 1) == 0)
+    tls_connection.assign(data + sizeof prefix - 1, strcspn(data + sizeof prefix - 1, "\n"));
+  return my_trace(h, type, data, size, userp);
+}
+
 double thread_cpu() {
   timespec ts;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -259,10 +274,16 @@ double time_decrypt(const std::string &data) {
 
 } // namespace
 
+// usage: debug_bench [MiB], or debug_bench --write-body FILE [MiB] to write
+// the body alone, for bench/debug_nginx.sh.
 int main(int argc, char **argv) {
-  size_t mb = argc > 1 ? static_cast<size_t>(atoi(argv[1])) : 64;
+  bool write_body = argc > 2 && strcmp(argv[1], "--write-body") == 0;
+  int size_arg = write_body ? 3 : 1;
+  size_t mb = argc > size_arg ? static_cast<size_t>(atoi(argv[size_arg])) : 64;
   size_t size = mb << 20;
   std::string body = make_body(size);
+  if (write_body)
+    return write_test_file(argv[2], body) ? 0 : 1;
   std::string response =
       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body;
 
@@ -314,18 +335,39 @@ int main(int argc, char **argv) {
     fprintf(stdout, "no test certificates could be made\n");
     return 1;
   }
-  std::vector<double> walls_http, walls_https, cpus_http, cpus_https;
+  // nginx serves the body as a file from a process of its own, with the
+  // TLS version and cipher it chooses by default (printed below).
+  web_server nginx;
+  std::string nginx_root, nginx_why = "nginx is not installed";
+  bool have_nginx = false;
+  if (nginx_available()) {
+    nginx_root = kit_test::make_temp_dir();
+    have_nginx = !nginx_root.empty() && write_test_file(nginx_root + "/big", body) &&
+                 start_nginx(&nginx, nginx_root, pki.good.cert, pki.good.key, &nginx_why);
+  }
+  std::string tls_of_thread, tls_of_nginx;
+  std::vector<double> walls_http, walls_https, cpus_http, cpus_https, walls_nginx, cpus_nginx;
   for (int k = 0; k < pairs; k++) {
     double cpu = 0;
     walls_http.push_back(plain_transfer(response, my_trace, &config, &cpu));
     cpus_http.push_back(cpu);
     tls_server server;
     start_tls_server(&server, response, pki);
-    walls_https.push_back(
-        transfer(url_of(server.port, "https://").c_str(), my_trace, &config, pki.ca.c_str(), &cpu));
+    walls_https.push_back(transfer(url_of(server.port, "https://").c_str(), tls_noting_trace,
+                                   &config, pki.ca.c_str(), &cpu));
     tls_server_join(&server);
     cpus_https.push_back(cpu);
+    tls_of_thread = tls_connection;
+    if (have_nginx) {
+      walls_nginx.push_back(transfer(url_of(nginx.port, "https://").c_str(), tls_noting_trace,
+                                     &config, pki.ca.c_str(), &cpu));
+      cpus_nginx.push_back(cpu);
+      tls_of_nginx = tls_connection;
+    }
   }
+  if (have_nginx)
+    stop_web_server(&nginx);
+  kit_test::remove_tree(nginx_root);
   double t_plain_http = median(walls_http), t_https = median(walls_https);
   double c_plain_http = median(cpus_http), c_https = median(cpus_https);
   remove_test_pki(&pki);
@@ -373,6 +415,16 @@ int main(int argc, char **argv) {
          pairs, t_https, t_plain_http, t_https / t_plain_http);
   printf("the same, client thread CPU: https %.3f s, http %.3f s, ratio %.2fx\n", c_https,
          c_plain_http, c_https / c_plain_http);
+  printf("  https from the TLS server thread: %s\n", tls_of_thread.c_str());
+  if (have_nginx) {
+    double t_nginx = median(walls_nginx), c_nginx = median(cpus_nginx);
+    printf("https from nginx, the same runs: %.3f s, ratio to http %.2fx; client thread CPU "
+           "%.3f s, %.2fx\n",
+           t_nginx, t_nginx / t_plain_http, c_nginx, c_nginx / c_plain_http);
+    printf("  https from nginx: %s\n", tls_of_nginx.c_str());
+  } else {
+    printf("https from nginx: not run (%s)\n", nginx_why.c_str());
+  }
   printf("decrypting the body alone (AES-128-GCM, 16 KiB records, copied out): %.3f s "
          "(%.0f MiB/s); http plus this: %.2fx\n",
          t_decrypt, m / t_decrypt, (t_plain_http + t_decrypt) / t_plain_http);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Start-up cost of `test`: instructions counted by callgrind, against a
-# program that does nothing, built the same way; then the median wall time
-# of SPAWNS spawns of each.
+# program that does nothing, built and linked the same way (checked first);
+# then the median wall time of SPAWNS spawns of each.
 # usage: sh bench/test_startup.sh [BUILD_DIR] [SPAWNS]
 set -eu
 build=${1:-build}
@@ -14,8 +14,28 @@ for f in "$test_program" "$floor" "$spawner"; do
 done
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
 
+# How a program is linked: static, static-pie or dynamic. The floor is only
+# a floor when it starts the way `test` does (a static-pie program
+# relocates itself, about half the instructions of the floor).
+link_kind() {
+  readelf -lW "$1" | awk '
+    /^Elf file type is/ { type = $5 }
+    /^ *INTERP/ { interp = 1 }
+    END { print interp ? "dynamic" : type == "EXEC" ? "static" : "static-pie" }'
+}
+link=$(link_kind "$test_program")
+floor_link=$(link_kind "$floor")
+if [ "$link" != "$floor_link" ]; then
+  echo "the floor is linked $floor_link, test $link: rebuild both in one build" >&2
+  exit 2
+fi
+echo "both linked $link"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A signal (a reader that went away: SIGPIPE) ends the script through its
+# exit, so the folder goes too.
+trap 'exit 1' HUP INT PIPE TERM
 file=$work/file
 : >"$file"
 

@@ -4,8 +4,21 @@
 # interpreter and transfer library, and their example host stay out unless
 # asked for. Every component carries the LICENSE under share/doc.
 
+# On Windows a program finds the DLLs it links in its own folder, not by a
+# run path: there the programs go to bin/, beside the DLLs.
+if(WIN32)
+  set(on_path_default ON)
+else()
+  set(on_path_default OFF)
+endif()
 option(KIT_INSTALL_PROGRAMS_ON_PATH
-  "Install the programs in bin/ and their man pages in share/man (default: libexec/halvo-kit)" OFF)
+  "Install the programs in bin/ and their man pages in share/man (default: libexec/halvo-kit, \
+bin/ on Windows)" ${on_path_default})
+if(WIN32 AND NOT KIT_INSTALL_PROGRAMS_ON_PATH)
+  message(FATAL_ERROR "KIT_INSTALL_PROGRAMS_ON_PATH=OFF is not offered on Windows: a program finds "
+                      "its DLLs only in its own folder, so the programs are installed in bin/, "
+                      "beside the DLLs")
+endif()
 set(KIT_PROGRAM_PREFIX "" CACHE STRING
   "Prefix of the installed programs' names and of their man pages, for example halvo-")
 option(KIT_INSTALL_STAND_INS
@@ -77,7 +90,8 @@ endfunction()
 
 # kit_man_page(<page> <component> [DIR <man-dir>] [NAME <installed name>] [LINKS <name>...])
 # Installs the man page <page> (<name>.<section>, relative to the calling
-# folder) with the project version and the sources' date filled into its
+# folder), in the component man, so that a packager can leave the pages out
+# (the stand-ins' pages stay with the stand-ins, installed on request), with the project version and the sources' date filled into its
 # .TH line (@PROJECT_VERSION@, @KIT_MAN_DATE@) and the programs' names into
 # its references (@KIT_MAN_PREFIX@), with the variables of the calling folder.
 # NAME renames the page, its title and the command it shows, for a program
@@ -109,6 +123,9 @@ function(kit_man_page page component)
     set(file ${M_NAME}.${section})
     file(WRITE ${out}/${file} "${text}")
   endif()
+  if(NOT component STREQUAL "stand-ins")
+    set(component man)
+  endif()
   kit_install_args(args ${component})
   set(installed ${out}/${file})
   foreach(link IN LISTS M_LINKS)
@@ -126,10 +143,12 @@ function(kit_install_pkg_config target component)
   # and leaves them out of the flags (a package for /usr gets -l alone). An
   # install under another --prefix is found with pkg-config's own
   # --define-prefix (a libdir one folder deep) or --define-variable=prefix=.
-  set(KIT_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+  # pkg-config splits the flags at blanks unless they are escaped, and takes
+  # "\ " for a blank of the path.
+  string(REPLACE " " "\\ " KIT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
   foreach(dir LIBDIR INCLUDEDIR)
     if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
-      set(KIT_PC_${dir} ${CMAKE_INSTALL_${dir}})
+      string(REPLACE " " "\\ " KIT_PC_${dir} "${CMAKE_INSTALL_${dir}}")
     else()
       set(KIT_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
     endif()
@@ -141,15 +160,23 @@ function(kit_install_pkg_config target component)
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig ${args})
 endfunction()
 
-# kit_install_library(<target> <component>): the library with its public
-# header include/<target>.h, its pkg-config file, its CMake package
-# (<target>Config.cmake of the calling folder, with a version file) and the
-# LICENSE, all in <component>.
+# kit_install_library(<target> <component> [STATIC <static target>]): the
+# library with its public header include/<target>.h, its pkg-config file,
+# its CMake package (<target>Config.cmake of the calling folder, with a
+# version file) and the LICENSE, all in <component>. A DLL goes to bin/
+# (where a program finds it), its import library to lib/. STATIC names a
+# static archive of the same library, installed beside it and offered by
+# the package as <target>::<target>_static.
 function(kit_install_library target component)
+  cmake_parse_arguments(L "" "STATIC" "" ${ARGN})
   kit_install_args(args ${component})
   set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${target})
   set_target_properties(${target} PROPERTIES PUBLIC_HEADER include/${target}.h)
-  install(TARGETS ${target} EXPORT ${target}Targets
+  if(L_STATIC)
+    set_target_properties(${L_STATIC} PROPERTIES EXPORT_NAME ${target}_static)
+  endif()
+  install(TARGETS ${target} ${L_STATIC} EXPORT ${target}Targets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} ${args}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} ${args}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} ${args}
     PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${args})

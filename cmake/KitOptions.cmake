@@ -20,6 +20,20 @@ set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 # whatever the option says.
 option(KIT_STATIC_PROGRAMS "Link the programs statically (not in sanitizer or fuzz builds)" ON)
 option(KIT_STATIC_PIE "Make static programs position independent where the toolchain can" ON)
+# A Windows program linked dynamically would need the compiler's C++,
+# libgcc and threads DLLs beside it, wherever it is copied; every program
+# and DLL of a Windows build carries its own instead.
+if(WIN32 AND NOT KIT_STATIC_PROGRAMS)
+  message(FATAL_ERROR "KIT_STATIC_PROGRAMS=OFF is not offered on Windows: the programs and DLLs "
+                      "carry the compiler's runtime, so that they need no DLL of it beside them")
+endif()
+# A PE file's header holds the link time: left out, so that two builds of
+# the same sources give the same bytes. (The checksum ld writes is computed
+# over the file, so it is then the same too.) -static, as the cross
+# toolchain's flags have it, for a native build too.
+if(WIN32)
+  add_link_options(-static LINKER:--no-insert-timestamp)
+endif()
 
 if(KIT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
@@ -39,7 +53,10 @@ endif()
 
 # A static position-independent program is loaded at a random address like
 # any other; it relocates itself at start-up (about 1,300 relative
-# relocations, most of them the C library's: 3% of the start-up of `test`).
+# relocations, nearly all of them the C library's). That is half the
+# instructions `test 1 -eq 1` runs from exec to exit (18,500 of 36,400),
+# but 2 to 5% of the time a spawn of it takes (10 to 20 of about 390 us),
+# which the kernel's making and ending of the process dominates.
 # Packed relocations take fewer instructions but cost more page faults, and
 # more time. Taken where the toolchain links a program that runs (with the
 # emulator in a cross build); otherwise -static. A cross build without an

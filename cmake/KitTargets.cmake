@@ -39,6 +39,15 @@ function(kit_program target)
   if(KIT_STATIC_PROGRAMS AND NOT P_DYNAMIC)
     target_link_options(${target} PRIVATE ${KIT_STATIC_LINK_OPTIONS})
   endif()
+  if(WIN32)
+    # The page's NAME line says what the program does.
+    set(description ${P_OUTPUT})
+    if(P_MAN)
+      file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${P_MAN} name_line REGEX "^${P_OUTPUT} \\\\- ")
+      string(REGEX REPLACE "^[^ ]+ \\\\- " "" description "${name_line}")
+    endif()
+    kit_windows_resources(${target} "${description}" ${P_OUTPUT}${CMAKE_EXECUTABLE_SUFFIX})
+  endif()
   kit_install_args(args ${P_COMPONENT})
   install(TARGETS ${target} RUNTIME DESTINATION ${KIT_PROGRAM_DIR} ${args})
   if(NOT built STREQUAL "${KIT_PROGRAM_PREFIX}${P_OUTPUT}")
@@ -64,7 +73,7 @@ function(kit_program target)
   endif()
 endfunction()
 
-# kit_install_shared_library(<target> <component>)
+# kit_install_shared_library(<target> <component> [STATIC <static target>])
 # A shared library of the kit's public interface: versioned, only what its
 # version script <target>.map names is exported, installed with its public
 # header, a pkg-config file (<target>.pc.in) and a relocatable CMake package
@@ -72,18 +81,35 @@ endfunction()
 function(kit_install_shared_library target component)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES
-    VERSION ${PROJECT_VERSION} SOVERSION 0
+    VERSION ${PROJECT_VERSION} SOVERSION ${KIT_ABI_VERSION}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${dir}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  # The PE linker reads the script too; there a DLL is named without "lib".
+  # The PE linker reads the script too.
   target_link_options(${target} PRIVATE -Wl,--version-script=${dir}/${target}.map)
   if(WIN32)
-    set_target_properties(${target} PROPERTIES PREFIX "")
+    # Named as MinGW packages name their DLLs, lib<name>-<ABI>.dll (the ELF
+    # soname's number) beside the import library lib<name>.dll.a; the
+    # exports are also written as a .def, from which an MSVC host's import
+    # library is made.
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_NAME ${target}-${KIT_ABI_VERSION}
+                                                ARCHIVE_OUTPUT_NAME ${target})
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
+    target_link_options(${target} PRIVATE LINKER:--output-def,${def})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DDEF=${def} -DDLL=lib${target}-${KIT_ABI_VERSION}.dll
+              -P ${PROJECT_SOURCE_DIR}/cmake/windows/def-library.cmake
+      VERBATIM)
+    file(STRINGS ${dir}/${target}.pc.in description REGEX "^Description: ")
+    string(REPLACE "Description: " "" description "${description}")
+    kit_windows_resources(${target} "${description}" lib${target}-${KIT_ABI_VERSION}.dll)
+    kit_install_args(args ${component})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}.def DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            ${args})
   endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dir}/${target}.map)
-  kit_install_library(${target} ${component})
+  kit_install_library(${target} ${component} ${ARGN})
 endfunction()
 
 # kit_re2c(<in> <out>)
@@ -102,4 +128,36 @@ function(kit_re2c in out)
     MAIN_DEPENDENCY ${in}
     COMMENT "Generating ${out} from ${name}"
     VERBATIM)
+endfunction()
+
+# The number of the libraries' interface: the ELF soname's, the Windows
+# DLL's name's.
+set(KIT_ABI_VERSION 0)
+
+# kit_windows_resources(<target> <description> <file name>)
+# Windows: the target's version resource (file and product version of the
+# project, DESCRIPTION, the copyright and license) and, for a program, its
+# application manifest (cmake/windows/program.manifest), compiled with the
+# RC language into the target. Nothing in it depends on the time or folder
+# of the build.
+function(kit_windows_resources target description file_name)
+  set(windows ${PROJECT_SOURCE_DIR}/cmake/windows)
+  set(KIT_RC_DESCRIPTION "${description}")
+  set(KIT_RC_FILE ${file_name})
+  cmake_path(GET file_name STEM KIT_RC_NAME)
+  string(REPLACE "." "," KIT_RC_VERSION "${PROJECT_VERSION}.0")
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE KIT_RC_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(KIT_RC_TYPE 1)
+    # RT_MANIFEST (24), id 1: the manifest of a program.
+    set(KIT_RC_MANIFEST "1 24 \"${windows}/program.manifest\"")
+  else()
+    set(KIT_RC_TYPE 2)
+    set(KIT_RC_MANIFEST "")
+  endif()
+  configure_file(${windows}/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS
+               ${windows}/program.manifest)
 endfunction()

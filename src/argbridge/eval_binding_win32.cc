@@ -1,5 +1,5 @@
 // Windows: a DLL cannot leave a function undefined, and binding it to the
-// interpreter's import library would tie the library to halvo.dll, which a
+// interpreter's import library would tie the library to libhalvo-0.dll, which a
 // host that builds the interpreter into its program does not have. So the
 // function is looked up when the library is loaded, the way the ELF loader
 // does it: first among the exports of the program, then among those of

@@ -1,89 +1,89 @@
 # What platdefs writes is settled here: the target, the interpreter's build
-# options, and (for the build host) what the C compiler finds. The values go
-# into platdefs_config.h; sizes and type names come from the compiler itself
-# when main.cc is built (target_facts.h).
+# options and the target's facts. Every fact comes from the target's C
+# compiler by compiling (never running) probes: for the build host that is
+# this build's C compiler with its C flags, so the header describes what the
+# interpreter's C sources will be compiled for. The values go into
+# platdefs_config.h, which main.cc (through target_facts.h) writes out.
 
-include(CheckCSourceCompiles)
-include(CheckIncludeFile)
-include(CheckIncludeFiles)
+# The facts, one entry each: NAME|kind|probe|answer for 32-bit Win32.
+# platdefs_config.h defines PLATDEFS_<NAME> to each answer. Kinds:
+#   size        bytes of the type <probe>, which the target must have
+#   size_or_0   the same, 0 where the target lacks the type (long long in
+#               strict C89, intptr_t)
+#   limit       1 where <stdint.h> defines the macro <probe>; the header
+#               promises that type, so a target without it stops the configure
+#   limit_or_0  1 or 0 as <stdint.h> defines the macro or not
+#   headers     1 when all the headers of <probe> (blank-separated) exist
+#   keyword     the first word of <probe> the compiler takes for inline
+#               functions, empty for none
+#   braces      1 when the initialiser <probe> ("type macro") compiles only
+#               inside braces, as some thread libraries need
+#   predefined  1 when the compiler predefines one of the macros of <probe>
+# A global property: the functions below are called from other folders too.
+set_property(GLOBAL PROPERTY PLATDEFS_FACTS
+  "SIZEOF_CHAR|size|char|1"
+  "SIZEOF_UNSIGNED_CHAR|size|unsigned char|1"
+  "SIZEOF_SHORT|size|short|2"
+  "SIZEOF_UNSIGNED_SHORT|size|unsigned short|2"
+  "SIZEOF_INT|size|int|4"
+  "SIZEOF_UNSIGNED_INT|size|unsigned int|4"
+  "SIZEOF_LONG|size|long|4"
+  "SIZEOF_UNSIGNED_LONG|size|unsigned long|4"
+  "SIZEOF_SIZE_T|size|size_t|4"
+  "SIZEOF_LONG_LONG|size_or_0|long long|8"
+  "SIZEOF_UNSIGNED_LONG_LONG|size_or_0|unsigned long long|8"
+  "SIZEOF_INTMAX|size|intmax_t|8"
+  "SIZEOF_PTRDIFF|size|ptrdiff_t|4"
+  "SIZEOF_INTPTR|size_or_0|intptr_t|4"
+  "SIZEOF_UINTPTR|size_or_0|uintptr_t|4"
+  "HAVE_INT8|limit|INT8_MAX|1"
+  "HAVE_UINT8|limit|UINT8_MAX|1"
+  "HAVE_INT16|limit|INT16_MAX|1"
+  "HAVE_UINT16|limit|UINT16_MAX|1"
+  "HAVE_INT32|limit|INT32_MAX|1"
+  "HAVE_UINT32|limit|UINT32_MAX|1"
+  "HAVE_INT64|limit_or_0|INT64_MAX|1"
+  "HAVE_UINT64|limit_or_0|UINT64_MAX|1"
+  "HAVE_STDC_HEADERS|headers|stdlib.h stdarg.h string.h float.h|1"
+  "HAVE_SYS_SELECT_H|headers|sys/select.h|0"
+  "HAVE_FLOATINGPOINT_H|headers|floatingpoint.h|0"
+  "HAVE_IEEEFP_H|headers|ieeefp.h|0"
+  "HAVE_NAN_H|headers|nan.h|0"
+  "HAVE_WINSOCK2_H|headers|winsock2.h|1"
+  "HAVE_PTHREAD_H|headers|pthread.h|0"
+  "C_INLINE|keyword|inline __inline__ __inline|inline"
+  "NEED_BRACES_ON_PTHREAD_ONCE_INIT|braces|pthread_once_t PTHREAD_ONCE_INIT|0"
+  "NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER|braces|pthread_mutex_t PTHREAD_MUTEX_INITIALIZER|0"
+  # Machine stacks grow downwards on the architectures in use except PA-RISC.
+  "STACK_GROWS_UP|predefined|__hppa__ __hppa|0"
+  # Win32 platforms get the header's import macros.
+  "WIN32_IMPORTS|predefined|_WIN32|1")
 
-# platdefs_check_host(): the host's facts, found with the C compiler and the
-# user's C flags (so -m32 builds check the 32-bit environment), as the
-# interpreter's build will compile. The kit's own C standard stays out: with
-# it a -std=c89 build would be told that inline is a keyword. Results are
-# cached for one compiler and its flags, and checked again when they change.
-function(platdefs_check_host)
-  set(CMAKE_C_STANDARD "")
-  set(CMAKE_C_STANDARD_REQUIRED OFF)
-  set(CMAKE_C_EXTENSIONS "")
-  set(key "${CMAKE_C_COMPILER} ${CMAKE_C_FLAGS}")
-  if(NOT "${PLATDEFS_HOST_CHECKED}" STREQUAL "${key}")
-    foreach(result STDC_HEADERS SYS_SELECT_H FLOATINGPOINT_H IEEEFP_H NAN_H WINSOCK2_H PTHREAD_H
-                   LONG_LONG INLINE_inline INLINE___inline__ INLINE___inline ONCE_INIT_PLAIN
-                   ONCE_INIT_BRACED MUTEX_INIT_PLAIN MUTEX_INIT_BRACED)
-      unset(PLATDEFS_HOST_${result} CACHE)
-    endforeach()
-  endif()
+# Every size is tried against each of these; exactly one may fit.
+set_property(GLOBAL PROPERTY PLATDEFS_CANDIDATE_SIZES 1 2 4 8 16)
 
-  check_include_files("stdlib.h;stdarg.h;string.h;float.h" PLATDEFS_HOST_STDC_HEADERS)
-  check_include_file(sys/select.h PLATDEFS_HOST_SYS_SELECT_H)
-  check_include_file(floatingpoint.h PLATDEFS_HOST_FLOATINGPOINT_H)
-  check_include_file(ieeefp.h PLATDEFS_HOST_IEEEFP_H)
-  check_include_file(nan.h PLATDEFS_HOST_NAN_H)
-  check_include_file(winsock2.h PLATDEFS_HOST_WINSOCK2_H)
-  check_include_file(pthread.h PLATDEFS_HOST_PTHREAD_H)
-  # The size comes from the compiler platdefs is built with; whether the type
-  # exists at all (not in strict C89) is the C compiler's answer.
-  check_c_source_compiles("long long a;\nunsigned long long b;\nint main(void) { return 0; }"
-    PLATDEFS_HOST_LONG_LONG)
+# platdefs_fact_list(): sets PLATDEFS_FACTS and PLATDEFS_CANDIDATE_SIZES.
+macro(platdefs_fact_list)
+  get_property(PLATDEFS_FACTS GLOBAL PROPERTY PLATDEFS_FACTS)
+  get_property(PLATDEFS_CANDIDATE_SIZES GLOBAL PROPERTY PLATDEFS_CANDIDATE_SIZES)
+endmacro()
 
-  set(keyword "")
-  foreach(candidate inline __inline__ __inline)
-    check_c_source_compiles(
-      "static ${candidate} int one(void) { return 1; }\nint main(void) { return one() - 1; }"
-      PLATDEFS_HOST_INLINE_${candidate})
-    if(PLATDEFS_HOST_INLINE_${candidate})
-      set(keyword ${candidate})
-      break()
-    endif()
-  endforeach()
-  set(PLATDEFS_HOST_C_INLINE "${keyword}" CACHE INTERNAL "C compiler's inline keyword")
+set(PLATDEFS_PROBE_TIMEOUT 30 CACHE STRING
+    "Seconds one compile of a platdefs probe may take before the configure stops")
+if(NOT PLATDEFS_PROBE_TIMEOUT MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "PLATDEFS_PROBE_TIMEOUT is a whole number of seconds, not "
+                      "'${PLATDEFS_PROBE_TIMEOUT}'")
+endif()
 
-  # Some thread libraries define their static initialisers without the outer
-  # braces; the interpreter then has to add them.
-  set(braces_once 0)
-  set(braces_mutex 0)
-  if(PLATDEFS_HOST_PTHREAD_H)
-    check_c_source_compiles(
-      "#include <pthread.h>\npthread_once_t o = PTHREAD_ONCE_INIT;\nint main(void) { return 0; }"
-      PLATDEFS_HOST_ONCE_INIT_PLAIN)
-    check_c_source_compiles(
-      "#include <pthread.h>\npthread_once_t o = { PTHREAD_ONCE_INIT };\nint main(void) { return 0; }"
-      PLATDEFS_HOST_ONCE_INIT_BRACED)
-    if(NOT PLATDEFS_HOST_ONCE_INIT_PLAIN AND PLATDEFS_HOST_ONCE_INIT_BRACED)
-      set(braces_once 1)
-    endif()
-    check_c_source_compiles(
-      "#include <pthread.h>\npthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;\nint main(void) { return 0; }"
-      PLATDEFS_HOST_MUTEX_INIT_PLAIN)
-    check_c_source_compiles(
-      "#include <pthread.h>\npthread_mutex_t m = { PTHREAD_MUTEX_INITIALIZER };\nint main(void) { return 0; }"
-      PLATDEFS_HOST_MUTEX_INIT_BRACED)
-    if(NOT PLATDEFS_HOST_MUTEX_INIT_PLAIN AND PLATDEFS_HOST_MUTEX_INIT_BRACED)
-      set(braces_mutex 1)
-    endif()
-  endif()
-  set(PLATDEFS_HOST_BRACES_ONCE ${braces_once} CACHE INTERNAL "")
-  set(PLATDEFS_HOST_BRACES_MUTEX ${braces_mutex} CACHE INTERNAL "")
-  set(PLATDEFS_HOST_CHECKED "${key}" CACHE INTERNAL "C compiler and flags of the host's facts")
-endfunction()
-platdefs_check_host()
-
-# --- Another target, described by its C compiler -------------------------
-# Every fact is found by compiling probes with that compiler, never by
-# running what it builds, so any cross compiler serves. Sizes are found as
-# CMake's CheckTypeSize does for cross compilers, with a check that only
-# compiles when the size is right. Results are cached per compiler and flags.
+# platdefs_fact_fields(<entry>): sets name, kind, probe and win32 from one
+# entry of PLATDEFS_FACTS.
+macro(platdefs_fact_fields entry)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 name)
+  list(GET fields 1 kind)
+  list(GET fields 2 probe)
+  list(GET fields 3 win32)
+endmacro()
 
 # platdefs_find_target_compiler(<out> <compiler>): the full path of the
 # target's C compiler. A bare name is looked up as CMake looks up a compiler
@@ -113,142 +113,302 @@ function(platdefs_find_target_compiler out compiler)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# platdefs_target_compiles(<out> <compiler> <flags> <name> <source>)
-# Sets <out> to 1 or 0, and <out>_log to the command and what the compiler
-# said, for a report when a probe that must pass fails. <name> names the
-# probe among those of one compiler and its flags, which get a folder named
-# by a hash: flags can be longer than a file name may be.
-function(platdefs_target_compiles out compiler flags name source)
-  string(MD5 key "${compiler} ${flags}")
-  set(dir ${CMAKE_BINARY_DIR}/platdefs_target_probes/${key})
-  file(MAKE_DIRECTORY ${dir})
-  string(MAKE_C_IDENTIFIER "${name}" file_name)
-  file(WRITE ${dir}/${file_name}.c "${source}\n")
+# platdefs_host_flags(<out>): the flags this build's C compiler compiles the
+# interpreter's C sources with, as far as they decide the target: the C
+# flags (-m32), and the toolchain's sysroot and target. The kit's own C
+# standard stays out: with it a -std=c89 build would be told that inline is
+# a keyword.
+function(platdefs_host_flags out)
+  set(flags "${CMAKE_C_FLAGS}")
+  if(CMAKE_SYSROOT AND CMAKE_C_COMPILE_OPTIONS_SYSROOT)
+    string(APPEND flags " ${CMAKE_C_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
+  endif()
+  if(CMAKE_C_COMPILER_TARGET AND CMAKE_C_COMPILE_OPTIONS_TARGET)
+    string(APPEND flags " ${CMAKE_C_COMPILE_OPTIONS_TARGET}${CMAKE_C_COMPILER_TARGET}")
+  endif()
+  string(STRIP "${flags}" flags)
+  set(${out} "${flags}" PARENT_SCOPE)
+endfunction()
+
+# platdefs_write_probes(<dir>): writes <dir>/<id>.c for every probe of the
+# facts and sets ids to their list. Besides the facts' probes: "works", which
+# any C compiler passes, and two that every C compiler rejects, so that one
+# that accepts anything is found out.
+function(platdefs_write_probes dir)
+  platdefs_fact_list()
+  set(ids works must_fail_error must_fail_header)
+  file(WRITE ${dir}/works.c "int probe;\n")
+  file(WRITE ${dir}/must_fail_error.c "#error this probe must not compile\nint probe;\n")
+  file(WRITE ${dir}/must_fail_header.c "#include <platdefs_no_such_header.h>\nint probe;\n")
+  set(stdint "#include <stddef.h>\n#include <stdint.h>\n")
+  foreach(entry IN LISTS PLATDEFS_FACTS)
+    platdefs_fact_fields("${entry}")
+    if(kind MATCHES "^size")
+      foreach(size IN LISTS PLATDEFS_CANDIDATE_SIZES)
+        list(APPEND ids ${name}_${size})
+        file(WRITE ${dir}/${name}_${size}.c
+             "${stdint}typedef char probe[(sizeof(${probe}) == ${size}) ? 1 : -1];\n")
+      endforeach()
+      list(APPEND ids ${name}_exists)
+      file(WRITE ${dir}/${name}_exists.c "${stdint}typedef ${probe} probe;\n")
+    elseif(kind MATCHES "^limit")
+      list(APPEND ids ${name})
+      file(WRITE ${dir}/${name}.c "${stdint}#ifndef ${probe}\n#error missing\n#endif\nint probe;\n")
+    elseif(kind STREQUAL "headers")
+      string(REGEX REPLACE "([^ ]+) ?" "#include <\\1>\n" includes "${probe}")
+      list(APPEND ids ${name})
+      file(WRITE ${dir}/${name}.c "${includes}int probe;\n")
+    elseif(kind STREQUAL "keyword")
+      string(REPLACE " " ";" words "${probe}")
+      foreach(word IN LISTS words)
+        list(APPEND ids ${name}_${word})
+        file(WRITE ${dir}/${name}_${word}.c
+             "static ${word} int one(void) { return 1; }\nint probe(void) { return one(); }\n")
+      endforeach()
+    elseif(kind STREQUAL "braces")
+      string(REPLACE " " ";" words "${probe}")
+      list(GET words 0 type)
+      list(GET words 1 init)
+      list(APPEND ids ${name}_plain ${name}_braced)
+      file(WRITE ${dir}/${name}_plain.c "#include <pthread.h>\n${type} probe = ${init};\n")
+      file(WRITE ${dir}/${name}_braced.c "#include <pthread.h>\n${type} probe = { ${init} };\n")
+    elseif(kind STREQUAL "predefined")
+      string(REGEX REPLACE "([^ ]+)" "!defined(\\1)" none "${probe}")
+      string(REPLACE " " " && " none "${none}")
+      list(APPEND ids ${name})
+      file(WRITE ${dir}/${name}.c "#if ${none}\n#error none defined\n#endif\nint probe;\n")
+    else()
+      message(FATAL_ERROR "platdefs: fact ${name} has the unknown kind '${kind}'")
+    endif()
+  endforeach()
+  set(ids "${ids}" PARENT_SCOPE)
+endfunction()
+
+# platdefs_compile_probes(<dir> <compiler> <flags> <id>...): compiles the
+# probes <dir>/<id>.c with the compiler, a few at once, each bounded by
+# PLATDEFS_PROBE_TIMEOUT, and sets passed_<id> to 1 or 0 for each. A probe
+# that did not finish in time stops the configure, naming it and the
+# compiler. What the compiler said is kept in <dir>/<id>.log.
+function(platdefs_compile_probes dir compiler flags)
   separate_arguments(flag_list UNIX_COMMAND "${flags}")
-  set(command ${compiler} ${flag_list} -c -o ${dir}/${file_name}.o ${dir}/${file_name}.c)
-  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE said
+  file(WRITE ${dir}/command.txt "${compiler};${flag_list}")
+  # Each worker compiles its share one after another; the workers run at
+  # once as the commands of one pipeline (they read and write no pipe).
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  set(jobs 8)
+  if(cores LESS jobs)
+    set(jobs ${cores})
+  endif()
+  list(LENGTH ARGN count)
+  if(count LESS jobs)
+    set(jobs ${count})
+  endif()
+  set(index 0)
+  foreach(id IN LISTS ARGN)
+    math(EXPR worker "${index} % ${jobs}")
+    string(APPEND share_${worker} ",${id}")
+    file(REMOVE ${dir}/${id}.status)
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(pipeline "")
+  math(EXPR last "${jobs} - 1")
+  foreach(worker RANGE ${last})
+    string(SUBSTRING "${share_${worker}}" 1 -1 share)
+    list(APPEND pipeline COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DIDS=${share}
+         -DTIMEOUT=${PLATDEFS_PROBE_TIMEOUT} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/platdefs_probe.cmake)
+  endforeach()
+  # A worker stops at its first probe out of time, so this bound is only
+  # met by a compiler that takes nearly the whole time for every probe.
+  math(EXPR share_length "(${count} + ${jobs} - 1) / ${jobs}")
+  math(EXPR bound "${share_length} * ${PLATDEFS_PROBE_TIMEOUT} + 10")
+  execute_process(${pipeline} TIMEOUT ${bound} RESULT_VARIABLE status OUTPUT_QUIET
                   ERROR_VARIABLE said)
-  file(REMOVE ${dir}/${file_name}.o)
-  list(JOIN command " " command_line)
-  set(${out}_log "${command_line}\n${said}(status: ${status})" PARENT_SCOPE)
-  if(status EQUAL 0)
-    set(${out} 1 PARENT_SCOPE)
-  else()
-    set(${out} 0 PARENT_SCOPE)
+  list(JOIN flag_list " " flag_text)
+  foreach(id IN LISTS ARGN)
+    set(result "")
+    if(EXISTS ${dir}/${id}.status)
+      file(READ ${dir}/${id}.status result)
+    endif()
+    if(result STREQUAL "0")
+      set(passed_${id} 1 PARENT_SCOPE)
+    elseif(result MATCHES "^failed")
+      set(passed_${id} 0 PARENT_SCOPE)
+    elseif(result STREQUAL "timeout" OR status MATCHES "timeout")
+      # Out of time, or not reached when the pipeline ran out of time.
+      message(FATAL_ERROR "platdefs: the C compiler ${compiler} did not compile the probe "
+                          "${dir}/${id}.c within ${PLATDEFS_PROBE_TIMEOUT} seconds "
+                          "(PLATDEFS_PROBE_TIMEOUT); the command:\n"
+                          "${compiler} ${flag_text} -c ${dir}/${id}.c")
+    else()
+      message(FATAL_ERROR "platdefs: the probe ${id} left no result:\n${said}")
+    endif()
+  endforeach()
+endfunction()
+
+# platdefs_fail(<compiler> <flags> <dir> <id> <why>): stops the configure
+# with what the compiler said to the probe <id>.
+function(platdefs_fail compiler flags dir id why)
+  set(said "")
+  if(EXISTS ${dir}/${id}.log)
+    file(READ ${dir}/${id}.log said)
+  endif()
+  string(STRIP "${compiler} ${flags}" named)
+  message(FATAL_ERROR "platdefs: the C compiler ${named} ${why}; the probe ${dir}/${id}.c, "
+                      "and what the compiler said:\n${said}")
+endfunction()
+
+# platdefs_check_sizes(<compiler> <flags>): stops the configure when the sizes
+# found (answer_<NAME>) are impossible for a C compiler: a compiler that
+# answers them is not describing a target.
+function(platdefs_check_sizes compiler flags)
+  set(char ${answer_SIZEOF_CHAR})
+  set(short ${answer_SIZEOF_SHORT})
+  set(int ${answer_SIZEOF_INT})
+  set(long ${answer_SIZEOF_LONG})
+  set(long_long ${answer_SIZEOF_LONG_LONG})
+  set(wrong "")
+  if(NOT char EQUAL 1)
+    string(APPEND wrong " char is ${char} bytes, never other than 1;")
+  endif()
+  foreach(type SHORT INT LONG LONG_LONG)
+    if(NOT answer_SIZEOF_${type} EQUAL answer_SIZEOF_UNSIGNED_${type})
+      string(TOLOWER ${type} lower)
+      string(APPEND wrong " ${lower} and its unsigned type differ in size;")
+    endif()
+  endforeach()
+  if(short LESS 2 OR int LESS short OR int LESS 2 OR long LESS int OR long LESS 4)
+    string(APPEND wrong " short, int and long are ${short}, ${int} and ${long} bytes, where C "
+                        "needs at least 2, 2 and 4 in that order;")
+  endif()
+  if(NOT long_long EQUAL 0 AND (long_long LESS long OR long_long LESS 8))
+    string(APPEND wrong " long long is ${long_long} bytes, less than long or than 8;")
+  endif()
+  if(answer_SIZEOF_INTMAX LESS long OR answer_SIZEOF_INTMAX LESS long_long)
+    string(APPEND wrong " intmax_t (${answer_SIZEOF_INTMAX} bytes) is narrower than long or "
+                        "long long;")
+  endif()
+  foreach(type SIZE_T PTRDIFF)
+    if(answer_SIZEOF_${type} LESS 2)
+      string(TOLOWER ${type} lower)
+      string(APPEND wrong " ${lower} is ${answer_SIZEOF_${type}} byte;")
+    endif()
+  endforeach()
+  if(wrong)
+    string(STRIP "${compiler} ${flags}" named)
+    message(FATAL_ERROR "platdefs: the C compiler ${named} gives impossible sizes:${wrong} "
+                        "its answers cannot be those of a target")
   endif()
 endfunction()
 
-# platdefs_probe_target(<prefix> <compiler> <flags>): sets <prefix>_<FACT>
-# in the cache for every fact the header needs.
+# platdefs_probe_target(<prefix> <compiler> <flags>): sets <prefix>_<NAME>
+# in the cache for every fact of PLATDEFS_FACTS, as the compiler with its
+# flags answers. Answers are kept for one compiler and its flags.
 function(platdefs_probe_target prefix compiler flags)
-  string(MAKE_C_IDENTIFIER "${compiler} ${flags}" key)
+  platdefs_fact_list()
+  # The key names the fact list too: a build folder configured by an older
+  # list keeps answers under other names, which must not count as probed.
+  string(MD5 facts "${PLATDEFS_FACTS}")
+  string(MAKE_C_IDENTIFIER "${compiler} ${flags} ${facts}" key)
   if(DEFINED ${prefix}_PROBED AND "${${prefix}_PROBED}" STREQUAL "${key}")
     return()
   endif()
-  message(STATUS "platdefs: probing the target of ${compiler} ${flags}")
-  set(facts "")
-  # A compiler that cannot compile the empty program describes nothing.
-  platdefs_target_compiles(works ${compiler} "${flags}" works "int probe;")
-  if(NOT works)
-    message(FATAL_ERROR "platdefs: ${compiler} ${flags} does not compile C:\n${works_log}")
+  string(STRIP "${compiler} ${flags}" named)
+  message(STATUS "platdefs: probing the target of ${named}")
+  # A folder per compiler and flags, named by a hash: flags can be longer
+  # than a file name may be.
+  string(MD5 hash "${compiler} ${flags}")
+  set(dir ${CMAKE_BINARY_DIR}/platdefs_target_probes/${hash})
+  file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
+  platdefs_write_probes(${dir})
+  # A compiler that cannot compile the empty program describes nothing; one
+  # that hangs is found out by one probe, not by all of them.
+  list(POP_FRONT ids first)
+  platdefs_compile_probes(${dir} "${compiler}" "${flags}" ${first})
+  if(NOT passed_works)
+    platdefs_fail("${compiler}" "${flags}" ${dir} works "does not compile C")
   endif()
-
-  set(includes "#include <stddef.h>\n#include <stdint.h>\n")
-  foreach(entry "CHAR=char" "UNSIGNED_CHAR=unsigned char" "SHORT=short"
-                "UNSIGNED_SHORT=unsigned short" "INT=int" "UNSIGNED_INT=unsigned int"
-                "LONG=long" "UNSIGNED_LONG=unsigned long" "SIZE_T=size_t"
-                "LONG_LONG=long long" "UNSIGNED_LONG_LONG=unsigned long long"
-                "INTMAX=intmax_t" "PTRDIFF=ptrdiff_t" "INTPTR=intptr_t" "UINTPTR=uintptr_t")
-    string(REGEX REPLACE "=.*" "" fact "${entry}")
-    string(REGEX REPLACE "^[^=]*=" "" type "${entry}")
-    set(size 0)
-    foreach(candidate 1 2 4 8 16)
-      platdefs_target_compiles(fits ${compiler} "${flags}" sizeof_${fact}
-        "${includes}typedef char probe[(sizeof(${type}) == ${candidate}) ? 1 : -1];")
-      if(fits)
-        set(size ${candidate})
-        break()
-      endif()
-    endforeach()
-    if(size EQUAL 0)
-      # The header's size of a type the target lacks is 0 where the type may
-      # be missing (long long before C99, intptr_t); a type that exists but
-      # fits no size, or a type the header needs, stops the configure.
-      platdefs_target_compiles(exists ${compiler} "${flags}" exists_${fact}
-        "${includes}typedef ${type} probe;")
-      if(exists)
-        message(FATAL_ERROR "platdefs: no size found for ${type} with ${compiler}; "
-                            "the last probe:\n${fits_log}")
-      elseif(NOT fact MATCHES "LONG_LONG|INTPTR")
-        message(FATAL_ERROR "platdefs: ${compiler} ${flags} has no ${type}:\n${exists_log}")
-      endif()
-    endif()
-    set(${prefix}_SIZEOF_${fact} ${size} CACHE INTERNAL "")
-  endforeach()
-
-  foreach(macro INT8_MAX UINT8_MAX INT16_MAX UINT16_MAX INT32_MAX UINT32_MAX INT64_MAX UINT64_MAX)
-    platdefs_target_compiles(defined ${compiler} "${flags}" ${macro}
-      "${includes}#ifndef ${macro}\n#error missing\n#endif\nint probe;")
-    set(${prefix}_HAVE_${macro} ${defined} CACHE INTERNAL "")
-  endforeach()
-
-  foreach(entry "STDC_HEADERS=stdlib.h stdarg.h string.h float.h" "SYS_SELECT_H=sys/select.h"
-                "FLOATINGPOINT_H=floatingpoint.h" "IEEEFP_H=ieeefp.h" "NAN_H=nan.h"
-                "WINSOCK2_H=winsock2.h" "PTHREAD_H=pthread.h")
-    string(REGEX REPLACE "=.*" "" fact "${entry}")
-    string(REGEX REPLACE "^[^=]*=" "" headers "${entry}")
-    string(REPLACE " " ";" headers "${headers}")
-    set(source "")
-    foreach(h IN LISTS headers)
-      string(APPEND source "#include <${h}>\n")
-    endforeach()
-    platdefs_target_compiles(found ${compiler} "${flags}" ${fact} "${source}int probe;")
-    set(${prefix}_${fact} ${found} CACHE INTERNAL "")
-  endforeach()
-
-  set(keyword "")
-  foreach(candidate inline __inline__ __inline)
-    platdefs_target_compiles(accepted ${compiler} "${flags}" inline_${candidate}
-      "static ${candidate} int one(void) { return 1; }\nint probe(void) { return one(); }")
-    if(accepted)
-      set(keyword ${candidate})
-      break()
+  platdefs_compile_probes(${dir} "${compiler}" "${flags}" ${ids})
+  foreach(id must_fail_error must_fail_header)
+    if(passed_${id})
+      platdefs_fail("${compiler}" "${flags}" ${dir} ${id} "compiled a probe that must fail (an \
+#error, a missing header): it accepts anything, and its answers cannot be trusted")
     endif()
   endforeach()
-  set(${prefix}_C_INLINE "${keyword}" CACHE INTERNAL "")
 
-  set(braces_once 0)
-  set(braces_mutex 0)
-  if(${prefix}_PTHREAD_H)
-    foreach(entry "ONCE=pthread_once_t=PTHREAD_ONCE_INIT"
-                  "MUTEX=pthread_mutex_t=PTHREAD_MUTEX_INITIALIZER")
-      string(REPLACE "=" ";" entry "${entry}")
-      list(GET entry 0 what)
-      list(GET entry 1 type)
-      list(GET entry 2 init)
-      platdefs_target_compiles(plain ${compiler} "${flags}" ${what}_plain
-        "#include <pthread.h>\n${type} probe = ${init};")
-      platdefs_target_compiles(braced ${compiler} "${flags}" ${what}_braced
-        "#include <pthread.h>\n${type} probe = { ${init} };")
-      if(NOT plain AND braced)
-        string(TOLOWER ${what} lower)
-        set(braces_${lower} 1)
+  foreach(entry IN LISTS PLATDEFS_FACTS)
+    platdefs_fact_fields("${entry}")
+    set(answer 0)
+    if(kind MATCHES "^size")
+      set(fits "")
+      foreach(size IN LISTS PLATDEFS_CANDIDATE_SIZES)
+        if(passed_${name}_${size})
+          list(APPEND fits ${size})
+        endif()
+      endforeach()
+      list(LENGTH fits fitting)
+      if(fitting GREATER 1)
+        list(JOIN fits ", " fits)
+        platdefs_fail("${compiler}" "${flags}" ${dir} ${name}_${size}
+                      "gives impossible sizes: ${probe} is ${fits} bytes at once")
+      elseif(fitting EQUAL 1)
+        set(answer ${fits})
+      elseif(passed_${name}_exists)
+        platdefs_fail("${compiler}" "${flags}" ${dir} ${name}_16
+                      "has ${probe} but gives it none of the sizes ${PLATDEFS_CANDIDATE_SIZES}")
+      elseif(kind STREQUAL "size")
+        platdefs_fail("${compiler}" "${flags}" ${dir} ${name}_exists "has no ${probe}")
       endif()
-    endforeach()
-  endif()
-  set(${prefix}_BRACES_ONCE ${braces_once} CACHE INTERNAL "")
-  set(${prefix}_BRACES_MUTEX ${braces_mutex} CACHE INTERNAL "")
+    elseif(kind MATCHES "^limit")
+      set(answer ${passed_${name}})
+      if(kind STREQUAL "limit" AND NOT answer)
+        platdefs_fail("${compiler}" "${flags}" ${dir} ${name}
+                      "lacks ${probe}: its target has no exact-width integer type of 8, 16 or "
+                      "32 bits, which the header promises")
+      endif()
+    elseif(kind STREQUAL "headers" OR kind STREQUAL "predefined")
+      set(answer ${passed_${name}})
+    elseif(kind STREQUAL "keyword")
+      set(answer "")
+      string(REPLACE " " ";" words "${probe}")
+      foreach(word IN LISTS words)
+        if(passed_${name}_${word})
+          set(answer ${word})
+          break()
+        endif()
+      endforeach()
+    elseif(kind STREQUAL "braces")
+      if(NOT passed_${name}_plain AND passed_${name}_braced)
+        set(answer 1)
+      endif()
+    endif()
+    set(answer_${name} "${answer}")
+  endforeach()
+  platdefs_check_sizes("${compiler}" "${flags}")
 
-  # Machine stacks grow downwards on the architectures in use except PA-RISC,
-  # which the compiler names in its predefined macros.
-  platdefs_target_compiles(up ${compiler} "${flags}" stack_up
-    "#if !defined(__hppa__) && !defined(__hppa)\n#error grows down\n#endif\nint probe;")
-  set(${prefix}_STACK_GROWS_UP ${up} CACHE INTERNAL "")
-  platdefs_target_compiles(win32 ${compiler} "${flags}" win32
-    "#ifndef _WIN32\n#error not Win32\n#endif\nint probe;")
-  set(${prefix}_WIN32 ${win32} CACHE INTERNAL "")
-
+  foreach(entry IN LISTS PLATDEFS_FACTS)
+    platdefs_fact_fields("${entry}")
+    set(${prefix}_${name} "${answer_${name}}" CACHE INTERNAL "")
+  endforeach()
   set(${prefix}_PROBED "${key}" CACHE INTERNAL "Compiler and flags the facts belong to")
+endfunction()
+
+# platdefs_target_compiler(<out compiler> <out flags> <target> [<compiler> <flags>]):
+# the C compiler and flags whose answers are the facts of <target>: this
+# build's for host, the given ones for compiler; none for win32, whose facts
+# are fixed.
+function(platdefs_target_compiler out_cc out_flags target)
+  if(target STREQUAL "host")
+    platdefs_host_flags(flags)
+    set(${out_cc} "${CMAKE_C_COMPILER}" PARENT_SCOPE)
+    set(${out_flags} "${flags}" PARENT_SCOPE)
+  elseif(target STREQUAL "compiler")
+    set(${out_cc} "${ARGV3}" PARENT_SCOPE)
+    set(${out_flags} "${ARGV4}" PARENT_SCOPE)
+  else()
+    set(${out_cc} "" PARENT_SCOPE)
+    set(${out_flags} "" PARENT_SCOPE)
+  endif()
 endfunction()
 
 # The cache prefix of the facts of one target compiler and its flags.
@@ -257,17 +417,31 @@ function(platdefs_probe_prefix out compiler flags)
   set(${out} PLATDEFS_PROBE_${id} PARENT_SCOPE)
 endfunction()
 
-# platdefs_pthread_default(<out> <target> [<prefix>]): ON when the target's
-# threads default to POSIX threads, OFF when to one-thread threading. Win32
-# keeps the interpreter's Win32 setting; the host, or the target of a
-# compiler (whose facts are under <prefix>), gets POSIX threads where it has
-# them.
-function(platdefs_pthread_default out target)
-  set(have_pthread ${PLATDEFS_HOST_PTHREAD_H})
-  if(target STREQUAL "compiler")
-    set(have_pthread ${${ARGV2}_PTHREAD_H})
+# platdefs_facts(<target> <compiler> <flags>): sets fact_<NAME> for every
+# fact of the target: the fixed Win32 answers, or what the compiler answers.
+macro(platdefs_facts target compiler flags)
+  platdefs_fact_list()
+  if(NOT "${target}" STREQUAL "win32")
+    platdefs_probe_prefix(facts_prefix "${compiler}" "${flags}")
+    platdefs_probe_target(${facts_prefix} "${compiler}" "${flags}")
   endif()
-  if(target STREQUAL "win32" OR NOT have_pthread)
+  foreach(entry IN LISTS PLATDEFS_FACTS)
+    platdefs_fact_fields("${entry}")
+    if("${target}" STREQUAL "win32")
+      set(fact_${name} "${win32}")
+    else()
+      set(fact_${name} "${${facts_prefix}_${name}}")
+    endif()
+  endforeach()
+endmacro()
+
+# platdefs_pthread_default(<out> <target> <compiler> <flags>): ON when the
+# target's threads default to POSIX threads, OFF when to one-thread
+# threading. Win32 keeps the interpreter's Win32 setting; any other target
+# gets POSIX threads where it has them.
+function(platdefs_pthread_default out target compiler flags)
+  platdefs_facts("${target}" "${compiler}" "${flags}")
+  if(target STREQUAL "win32" OR NOT fact_HAVE_PTHREAD_H)
     set(${out} OFF PARENT_SCOPE)
   else()
     set(${out} ON PARENT_SCOPE)
@@ -286,8 +460,9 @@ endfunction()
 #                    DISCOURAGED <bool> DEPRECATED <bool> ELISP <bool>
 #                    PTHREAD_THREADS <bool> NULL_THREADS <bool>)
 # Writes the configuration of one generator executable and puts it on the
-# executable's include path. TARGET compiler describes the target of the C
-# compiler COMPILER (with FLAGS), found by compiling probes with it.
+# executable's include path. TARGET host describes what this build's C
+# compiler compiles for, TARGET compiler the target of the C compiler
+# COMPILER (with FLAGS), TARGET win32 32-bit Win32.
 function(platdefs_configure exe)
   cmake_parse_arguments(C ""
     "TARGET;COMPILER;FLAGS;DISCOURAGED;DEPRECATED;ELISP;PTHREAD_THREADS;NULL_THREADS" "" ${ARGN})
@@ -297,81 +472,32 @@ function(platdefs_configure exe)
   if(C_TARGET STREQUAL "compiler" AND NOT C_COMPILER)
     message(FATAL_ERROR "platdefs: a compiler target needs COMPILER")
   endif()
-  set(PD_TARGET_FACTS 0)
-  foreach(fact CHAR UNSIGNED_CHAR SHORT UNSIGNED_SHORT INT UNSIGNED_INT LONG UNSIGNED_LONG SIZE_T
-               LONG_LONG UNSIGNED_LONG_LONG INTMAX PTRDIFF INTPTR UINTPTR)
-    set(PD_SIZEOF_${fact} 0)
-  endforeach()
-  set(PD_HAVE_INT64 0)
-  set(PD_HAVE_UINT64 0)
-  set(PD_STACK_GROWS_UP 0)
   if(C_PTHREAD_THREADS AND C_NULL_THREADS)
     message(FATAL_ERROR "platdefs: POSIX threads and one-thread threading exclude each other")
   endif()
-  platdefs_bit(PD_ENABLE_DISCOURAGED "${C_DISCOURAGED}")
-  platdefs_bit(PD_ENABLE_DEPRECATED "${C_DEPRECATED}")
-  platdefs_bit(PD_ENABLE_ELISP "${C_ELISP}")
-  platdefs_bit(PD_USE_PTHREAD_THREADS "${C_PTHREAD_THREADS}")
-  platdefs_bit(PD_USE_NULL_THREADS "${C_NULL_THREADS}")
-  if(C_TARGET STREQUAL "win32")
-    # The 32-bit Win32 platform as the interpreter's sources know it.
-    set(PD_WIN32 1)
-    set(PD_HAVE_STDC_HEADERS 1)
-    set(PD_HAVE_SYS_SELECT_H 0)
-    set(PD_HAVE_FLOATINGPOINT_H 0)
-    set(PD_HAVE_IEEEFP_H 0)
-    set(PD_HAVE_NAN_H 0)
-    set(PD_HAVE_WINSOCK2_H 1)
-    set(PD_C_INLINE inline)
-    set(PD_HAVE_LONG_LONG 1)
-    set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT 0)
-    set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER 0)
-    set(PD_WIN32_IMPORTS 1)
-  elseif(C_TARGET STREQUAL "compiler")
-    platdefs_probe_prefix(p "${C_COMPILER}" "${C_FLAGS}")
-    platdefs_probe_target(${p} "${C_COMPILER}" "${C_FLAGS}")
-    foreach(macro INT8_MAX UINT8_MAX INT16_MAX UINT16_MAX INT32_MAX UINT32_MAX)
-      if(NOT ${p}_HAVE_${macro})
-        message(FATAL_ERROR "platdefs: the target of ${C_COMPILER} lacks ${macro}: "
-                            "it has no exact-width integer type of 8, 16 or 32 bits")
-      endif()
-    endforeach()
-    set(PD_WIN32 0)
-    set(PD_TARGET_FACTS 1)
-    foreach(fact CHAR UNSIGNED_CHAR SHORT UNSIGNED_SHORT INT UNSIGNED_INT LONG UNSIGNED_LONG
-                 SIZE_T LONG_LONG UNSIGNED_LONG_LONG INTMAX PTRDIFF INTPTR UINTPTR)
-      set(PD_SIZEOF_${fact} ${${p}_SIZEOF_${fact}})
-    endforeach()
-    set(PD_HAVE_INT64 ${${p}_HAVE_INT64_MAX})
-    set(PD_HAVE_UINT64 ${${p}_HAVE_UINT64_MAX})
-    set(PD_STACK_GROWS_UP ${${p}_STACK_GROWS_UP})
-    set(PD_HAVE_STDC_HEADERS ${${p}_STDC_HEADERS})
-    set(PD_HAVE_SYS_SELECT_H ${${p}_SYS_SELECT_H})
-    set(PD_HAVE_FLOATINGPOINT_H ${${p}_FLOATINGPOINT_H})
-    set(PD_HAVE_IEEEFP_H ${${p}_IEEEFP_H})
-    set(PD_HAVE_NAN_H ${${p}_NAN_H})
-    set(PD_HAVE_WINSOCK2_H ${${p}_WINSOCK2_H})
-    set(PD_C_INLINE "${${p}_C_INLINE}")
-    platdefs_bit(PD_HAVE_LONG_LONG "${${p}_SIZEOF_LONG_LONG}")
-    set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT ${${p}_BRACES_ONCE})
-    set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER ${${p}_BRACES_MUTEX})
-    set(PD_WIN32_IMPORTS ${${p}_WIN32})
-  else()
-    set(PD_WIN32 0)
-    platdefs_bit(PD_HAVE_STDC_HEADERS "${PLATDEFS_HOST_STDC_HEADERS}")
-    platdefs_bit(PD_HAVE_SYS_SELECT_H "${PLATDEFS_HOST_SYS_SELECT_H}")
-    platdefs_bit(PD_HAVE_FLOATINGPOINT_H "${PLATDEFS_HOST_FLOATINGPOINT_H}")
-    platdefs_bit(PD_HAVE_IEEEFP_H "${PLATDEFS_HOST_IEEEFP_H}")
-    platdefs_bit(PD_HAVE_NAN_H "${PLATDEFS_HOST_NAN_H}")
-    platdefs_bit(PD_HAVE_WINSOCK2_H "${PLATDEFS_HOST_WINSOCK2_H}")
-    set(PD_C_INLINE "${PLATDEFS_HOST_C_INLINE}")
-    platdefs_bit(PD_HAVE_LONG_LONG "${PLATDEFS_HOST_LONG_LONG}")
-    set(PD_NEED_BRACES_ON_PTHREAD_ONCE_INIT ${PLATDEFS_HOST_BRACES_ONCE})
-    set(PD_NEED_BRACES_ON_PTHREAD_MUTEX_INITIALIZER ${PLATDEFS_HOST_BRACES_MUTEX})
-    platdefs_bit(PD_WIN32_IMPORTS "${WIN32}")
-  endif()
+  platdefs_target_compiler(cc flags ${C_TARGET} "${C_COMPILER}" "${C_FLAGS}")
+  platdefs_facts(${C_TARGET} "${cc}" "${flags}")
+  set(text "// Written at configure time: the interpreter's build options and the\n")
+  string(APPEND text "// facts of the target (PLATDEFS_FACTS in platdefs_config.cmake).\n")
+  string(APPEND text "#pragma once\n\n")
+  foreach(option DISCOURAGED DEPRECATED ELISP)
+    platdefs_bit(bit "${C_${option}}")
+    string(APPEND text "#define PLATDEFS_ENABLE_${option} ${bit}\n")
+  endforeach()
+  foreach(option PTHREAD_THREADS NULL_THREADS)
+    platdefs_bit(bit "${C_${option}}")
+    string(APPEND text "#define PLATDEFS_USE_${option} ${bit}\n")
+  endforeach()
+  string(APPEND text "\n")
+  foreach(entry IN LISTS PLATDEFS_FACTS)
+    platdefs_fact_fields("${entry}")
+    if(kind STREQUAL "keyword")
+      string(APPEND text "#define PLATDEFS_${name} \"${fact_${name}}\"\n")
+    else()
+      string(APPEND text "#define PLATDEFS_${name} ${fact_${name}}\n")
+    endif()
+  endforeach()
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${exe}_config)
-  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/platdefs_config.h.in ${dir}/platdefs_config.h
-                 @ONLY)
+  file(CONFIGURE OUTPUT ${dir}/platdefs_config.h CONTENT "${text}" @ONLY)
   target_include_directories(${exe} PRIVATE ${dir})
 endfunction()

@@ -1,17 +1,9 @@
 // Sizes and names of the target's integer types and the direction of its
-// stack. For the build host the compiler answers; it compiles for the same
-// machine as the C compiler that will read the header (the flags, -m32
-// included, are shared), so its sizes are the C compiler's; only whether
-// long long exists (strict C89 has none) the configure step asked the C
-// compiler. For another target the configure step found them with that
-// target's C compiler.
+// stack, as the target's C compiler answered at configure time (or as the
+// fixed Win32 answers have them): platdefs_config.h.
 #pragma once
 
 #include "platdefs_config.h"
-
-#include <climits>
-#include <cstddef>
-#include <cstdint>
 
 struct target_facts {
   int sizeof_char, sizeof_unsigned_char, sizeof_short, sizeof_unsigned_short;
@@ -25,43 +17,9 @@ struct target_facts {
   int stack_grows_up;
 };
 
-#if PLATDEFS_WIN32
-
-constexpr target_facts target = {
-    .sizeof_char = 1,
-    .sizeof_unsigned_char = 1,
-    .sizeof_short = 2,
-    .sizeof_unsigned_short = 2,
-    .sizeof_long = 4,
-    .sizeof_unsigned_long = 4,
-    .sizeof_int = 4,
-    .sizeof_unsigned_int = 4,
-    .sizeof_size_t = 4,
-    .sizeof_long_long = 8,
-    .sizeof_unsigned_long_long = 8,
-    .int8 = "int8_t",
-    .uint8 = "uint8_t",
-    .int16 = "int16_t",
-    .uint16 = "uint16_t",
-    .int32 = "int32_t",
-    .uint32 = "uint32_t",
-    .intmax = "intmax_t",
-    .uintmax = "uintmax_t",
-    .sizeof_intmax = 8,
-    .have_int64 = 1,
-    .have_uint64 = 1,
-    .int64 = "int64_t",
-    .uint64 = "uint64_t",
-    .ptrdiff = "ptrdiff_t",
-    .sizeof_ptrdiff = 4,
-    .sizeof_intptr = 4,
-    .sizeof_uintptr = 4,
-    .stack_grows_up = 0,
-};
-
-#elif PLATDEFS_TARGET_FACTS
-
-// Another target, as its C compiler answered at configure time.
+// The 8-, 16- and 32-bit types exist: the configure step stops otherwise.
+// The header names the 64-bit types in any case; where they are missing it
+// says so, and the names stand for the widest types instead.
 constexpr target_facts target = {
     .sizeof_char = PLATDEFS_SIZEOF_CHAR,
     .sizeof_unsigned_char = PLATDEFS_SIZEOF_UNSIGNED_CHAR,
@@ -93,80 +51,3 @@ constexpr target_facts target = {
     .sizeof_uintptr = PLATDEFS_SIZEOF_UINTPTR,
     .stack_grows_up = PLATDEFS_STACK_GROWS_UP,
 };
-
-#else
-
-// The header promises the 8-, 16- and 32-bit types; a target without them
-// cannot get a correct header, so the build stops.
-#if !defined(INT8_MAX) || !defined(UINT8_MAX) || !defined(INT16_MAX) || !defined(UINT16_MAX) ||    \
-    !defined(INT32_MAX) || !defined(UINT32_MAX)
-#error "the target lacks an exact-width integer type of 8, 16 or 32 bits"
-#endif
-
-constexpr target_facts target = {
-    .sizeof_char = sizeof(char),
-    .sizeof_unsigned_char = sizeof(unsigned char),
-    .sizeof_short = sizeof(short),
-    .sizeof_unsigned_short = sizeof(unsigned short),
-    .sizeof_long = sizeof(long),
-    .sizeof_unsigned_long = sizeof(unsigned long),
-    .sizeof_int = sizeof(int),
-    .sizeof_unsigned_int = sizeof(unsigned int),
-    .sizeof_size_t = sizeof(size_t),
-    // The header says 0 for a type the C compiler lacks.
-    .sizeof_long_long = PLATDEFS_HAVE_LONG_LONG ? int(sizeof(long long)) : 0,
-    .sizeof_unsigned_long_long = PLATDEFS_HAVE_LONG_LONG ? int(sizeof(unsigned long long)) : 0,
-    .int8 = "int8_t",
-    .uint8 = "uint8_t",
-    .int16 = "int16_t",
-    .uint16 = "uint16_t",
-    .int32 = "int32_t",
-    .uint32 = "uint32_t",
-    .intmax = "intmax_t",
-    .uintmax = "uintmax_t",
-    .sizeof_intmax = sizeof(intmax_t),
-// The header names the 64-bit types in any case; where they are missing it
-// says so, and the names stand for the widest types instead.
-#ifdef INT64_MAX
-    .have_int64 = 1,
-#else
-    .have_int64 = 0,
-#endif
-#ifdef UINT64_MAX
-    .have_uint64 = 1,
-#else
-    .have_uint64 = 0,
-#endif
-#ifdef INT64_MAX
-    .int64 = "int64_t",
-#else
-    .int64 = "intmax_t",
-#endif
-#ifdef UINT64_MAX
-    .uint64 = "uint64_t",
-#else
-    .uint64 = "uintmax_t",
-#endif
-    .ptrdiff = "ptrdiff_t",
-    .sizeof_ptrdiff = sizeof(ptrdiff_t),
-#ifdef INTPTR_MAX
-    .sizeof_intptr = sizeof(intptr_t),
-#else
-    .sizeof_intptr = 0,
-#endif
-#ifdef UINTPTR_MAX
-    .sizeof_uintptr = sizeof(uintptr_t),
-#else
-    .sizeof_uintptr = 0,
-#endif
-// Machine stacks grow downwards on the common architectures
-// (x86, x86-64, ARM, RISC-V, POWER, s390, MIPS, SPARC); PA-RISC is the
-// one in use whose stack grows upwards.
-#if defined(__hppa__) || defined(__hppa)
-    .stack_grows_up = 1,
-#else
-    .stack_grows_up = 0,
-#endif
-};
-
-#endif

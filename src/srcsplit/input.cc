@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "output.h"
+#include "terminal.h"
 
 input_state input;
 
@@ -23,7 +24,7 @@ void input_init() {
   input.token = input.cursor = input.marker = input.limit = input.buffer;
   input.dropped = 0;
   input.read_size = INPUT_READ_SIZE;
-  input.interactive = isatty(0) != 0;
+  input.interactive = kit_is_terminal(0);
   input.end_pending = false;
   input.stream_ended = false;
 }

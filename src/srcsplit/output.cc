@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "terminal.h"
 #include "write_all.h"
 
 output_state output;
@@ -11,7 +12,7 @@ void output_init(const char *program, int fd, int report_fd) {
   output.fd = fd;
   output.report_fd = report_fd;
   output.program = program ? program : "srcsplit";
-  output_set_line_mode(isatty(fd) != 0);
+  output_set_line_mode(kit_is_terminal(fd));
 }
 
 void output_set_line_mode(bool on) {

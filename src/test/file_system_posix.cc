@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "alloc.h"
+#include "terminal.h"
 
 // access() and faccessat() take the interface's modes unchanged.
 static_assert(ACCESS_READ == R_OK && ACCESS_WRITE == W_OK && ACCESS_EXECUTE == X_OK);
@@ -95,6 +96,15 @@ int access_by_mode_bits(const char *path, int mode, uid_t euid, gid_t egid) {
   return 0;
 }
 
+// Whether an EPERM from the access call came from a system-call filter
+// (an older container runtime's default refuses calls it does not know
+// with EPERM) rather than from the file: the filter refuses the call for
+// every name, while no file system refuses to say whether the root exists.
+// A file system's EPERM (writing an immutable file) stays a denial.
+bool access_call_refused() {
+  return faccessat(AT_FDCWD, "/", F_OK, AT_EACCESS) != 0 && errno == EPERM;
+}
+
 // The kernel's own answer for the effective ids: 0 or -1, or 1 where the
 // system has no such question or refuses it. On Linux before 5.8 (no
 // faccessat2) glibc answers by the permission bits itself, as
@@ -103,6 +113,8 @@ int access_by_effective_ids(const char *path, int mode) {
 #ifdef AT_EACCESS
   if (faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0)
     return 0;
+  if (errno == EPERM)
+    return access_call_refused() ? 1 : -1;
   if (errno != ENOSYS && errno != EINVAL && errno != ENOTSUP && errno != EOPNOTSUPP)
     return -1;
 #else
@@ -146,7 +158,7 @@ int check_effective_access(const char *path, int mode) {
 }
 
 bool descriptor_is_terminal(int descriptor) {
-  return isatty(descriptor) != 0;
+  return kit_is_terminal(descriptor);
 }
 
 char **command_words(int *, char **vector) {

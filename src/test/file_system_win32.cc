@@ -15,9 +15,11 @@
 #include <aclapi.h>
 #include <cstdint>
 #include <cstdlib>
-#include <io.h>
+#include <cwchar>
+#include <cwctype>
 
 #include "alloc.h"
+#include "terminal.h"
 
 // The C runtime's own reading of the wide command line, as it reads the
 // narrow one for main (in msvcrt.dll, which every program here imports).
@@ -112,19 +114,75 @@ char *utf8_text(const wchar_t *text) {
   return out;
 }
 
-// A handle on the file path names with the rights asked for, symbolic
-// links followed or not; directories open too. INVALID_HANDLE_VALUE when
-// the name is no UTF-8 or the system refuses.
-HANDLE open_name(const char *path, DWORD rights, bool follow) {
+bool starts_with_ignoring_case(const wchar_t *text, const wchar_t *head) {
+  for (; *head; ++text, ++head)
+    if (towlower(*text) != *head)
+      return false;
+  return true;
+}
+
+// The name path stands for as the system opens it, in UTF-16, to free(). A
+// name in the \\?\ form is taken as given, as the system takes it. Any
+// other becomes the full path that every open makes of it: relative parts
+// resolved, "/" read as a backslash, the trailing dots and spaces of the
+// last part dropped. One too long for a plain name gets the \\?\ form (\\?\UNC for
+// a share), so that it opens also where the system's long-path setting is
+// off. nullptr when path is no UTF-8.
+wchar_t *system_name(const char *path) {
   wchar_t *wide = wide_path(path);
-  if (wide == nullptr) {
-    SetLastError(ERROR_INVALID_NAME);
-    return INVALID_HANDLE_VALUE;
+  if (wide == nullptr || starts_with_ignoring_case(wide, L"\\\\?\\"))
+    return wide;
+  DWORD room = GetFullPathNameW(wide, 0, nullptr, nullptr);
+  if (room == 0)
+    return wide; // the open refuses it as well
+  // Room for the longest head, "\\?\UNC", before the full path.
+  constexpr size_t head_room = 7;
+  auto *name = static_cast<wchar_t *>(malloc_or_die((head_room + room) * sizeof(wchar_t)));
+  wchar_t *full = name + head_room;
+  DWORD length = GetFullPathNameW(wide, room, full, nullptr);
+  if (length == 0 || length >= room) {
+    free(name);
+    return wide;
   }
-  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  HANDLE h = CreateFileW(wide, rights, share_all, nullptr, OPEN_EXISTING, flags, nullptr);
   free(wide);
-  return h;
+  const wchar_t *head = L"";
+  bool drive = full[0] && full[1] == L':' && full[2] == L'\\';
+  bool share = full[0] == L'\\' && full[1] == L'\\' && full[2] != L'.' && full[2] != L'?';
+  if (length >= MAX_PATH && drive) {
+    head = L"\\\\?\\";
+  } else if (length >= MAX_PATH && share) {
+    head = L"\\\\?\\UNC";
+    full += 1; // its second backslash follows the head
+  }
+  size_t head_length = wcslen(head);
+  wchar_t *start = full - head_length;
+  wmemcpy(start, head, head_length);
+  memmove(name, start, (wcslen(start) + 1) * sizeof(wchar_t));
+  return name;
+}
+
+// Whether name is one of the pipe file system's: an open of it would
+// connect to the pipe as its client, so no question about it may open it.
+bool is_pipe_name(const wchar_t *name) {
+  return (starts_with_ignoring_case(name, L"\\\\.\\pipe\\") ||
+          starts_with_ignoring_case(name, L"\\\\?\\pipe\\")) &&
+         name[9] != 0;
+}
+
+// Whether a pipe of that name has an instance, free or busy, asked of the
+// pipe file system: waiting for an instance connects to none, and a name
+// with no instance fails at once. The wait takes only the \\.\pipe\ form.
+bool pipe_exists(wchar_t *name) {
+  name[2] = L'.';
+  return WaitNamedPipeW(name, 1) || GetLastError() == ERROR_SEM_TIMEOUT;
+}
+
+// A handle on the file name names with the rights asked for, symbolic
+// links followed or not; directories open too. INVALID_HANDLE_VALUE when
+// the system refuses.
+HANDLE open_name(const wchar_t *name, DWORD rights, bool follow) {
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  return CreateFileW(name, rights, share_all, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
 DWORD reparse_tag(HANDLE h, DWORD attributes) {
@@ -204,7 +262,11 @@ void *token_information(TOKEN_INFORMATION_CLASS kind) {
 // administrators' group for an elevated administrator), or the primary
 // group.
 bool security_matches(const char *path, bool group) {
-  HANDLE h = open_name(path, READ_CONTROL, true);
+  wchar_t *name = system_name(path);
+  // A pipe's owner is not known without connecting to it.
+  HANDLE h =
+      name && !is_pipe_name(name) ? open_name(name, READ_CONTROL, true) : INVALID_HANDLE_VALUE;
+  free(name);
   if (h == INVALID_HANDLE_VALUE)
     return false;
   PSID owner = nullptr, primary = nullptr;
@@ -232,24 +294,16 @@ bool security_matches(const char *path, bool group) {
   return matches;
 }
 
-bool ends_with_ignoring_case(const char *text, const char *tail) {
-  size_t n = strlen(text), m = strlen(tail);
-  if (n < m)
-    return false;
-  for (size_t i = 0; i < m; ++i) {
-    char c = text[n - m + i];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    if (c != tail[i])
-      return false;
-  }
-  return true;
+bool ends_with_ignoring_case(const wchar_t *text, const wchar_t *tail) {
+  size_t n = wcslen(text), m = wcslen(tail);
+  return n >= m && starts_with_ignoring_case(text + n - m, tail);
 }
 
-// The names Windows starts as programs by their extension alone.
-bool has_program_extension(const char *path) {
-  return ends_with_ignoring_case(path, ".exe") || ends_with_ignoring_case(path, ".com") ||
-         ends_with_ignoring_case(path, ".bat") || ends_with_ignoring_case(path, ".cmd");
+// The names Windows starts as programs by their extension alone; name is
+// the system's, whose extension is the one the system sees.
+bool has_program_extension(const wchar_t *name) {
+  return ends_with_ignoring_case(name, L".exe") || ends_with_ignoring_case(name, L".com") ||
+         ends_with_ignoring_case(name, L".bat") || ends_with_ignoring_case(name, L".cmd");
 }
 
 // The rights an open asks for, for the modes of check_effective_access.
@@ -264,28 +318,31 @@ DWORD rights_for(int mode) {
   return rights;
 }
 
-void ignore_invalid_parameter(const wchar_t *, const wchar_t *, const wchar_t *, unsigned,
-                              uintptr_t) {}
-
 } // namespace
 
 bool read_status(const char *path, bool follow, file_status *status) {
-  HANDLE h = open_name(path, FILE_READ_ATTRIBUTES, follow);
-  if (h == INVALID_HANDLE_VALUE && follow) {
-    // A socket file is a reparse point that opens only as itself; any
-    // other reparse point that does not open followed is not there.
-    h = open_name(path, FILE_READ_ATTRIBUTES, false);
-    if (h == INVALID_HANDLE_VALUE)
-      return false;
-    fill_status(h, status);
-    CloseHandle(h);
-    return status->kind == KIND_SOCKET;
+  wchar_t *name = system_name(path);
+  if (name == nullptr)
+    return false;
+  if (is_pipe_name(name)) {
+    bool exists = pipe_exists(name);
+    free(name);
+    *status = file_status{};
+    status->kind = KIND_FIFO;
+    return exists;
   }
+  HANDLE h = open_name(name, FILE_READ_ATTRIBUTES, follow);
+  // A socket file is a reparse point that opens only as itself; any other
+  // reparse point that does not open followed is not there.
+  bool only_a_socket = h == INVALID_HANDLE_VALUE && follow;
+  if (only_a_socket)
+    h = open_name(name, FILE_READ_ATTRIBUTES, false);
+  free(name);
   if (h == INVALID_HANDLE_VALUE)
     return false;
   fill_status(h, status);
   CloseHandle(h);
-  return true;
+  return !only_a_socket || status->kind == KIND_SOCKET;
 }
 
 bool owned_by_effective_user(const char *path) {
@@ -297,19 +354,30 @@ bool in_effective_group(const char *path) {
 }
 
 int check_effective_access(const char *path, int mode) {
+  wchar_t *name = system_name(path);
+  if (name == nullptr)
+    return -1;
+  if (is_pipe_name(name)) {
+    // Its access list is not read without connecting: an existing pipe
+    // counts as readable and writable, and no pipe is a program.
+    bool exists = pipe_exists(name);
+    free(name);
+    return exists && !(mode & ACCESS_EXECUTE) ? 0 : -1;
+  }
+  // A file Windows executes is a program by its name as the system sees
+  // it; a directory that may be searched is executable as on POSIX.
+  bool program = has_program_extension(name);
   // The open is the system's own decision for this process: its token
   // against the file's access control list, the read-only attribute, a
   // write-protected volume. Nothing is read or written through it.
-  HANDLE h = open_name(path, rights_for(mode), true);
-  if (h == INVALID_HANDLE_VALUE) {
-    // Another handle's sharing refuses the open only after the access
-    // check has granted it.
-    if (GetLastError() != ERROR_SHARING_VIOLATION)
-      return -1;
-    h = open_name(path, FILE_READ_ATTRIBUTES, true);
-    if (h == INVALID_HANDLE_VALUE)
-      return -1;
-  }
+  HANDLE h = open_name(name, rights_for(mode), true);
+  // Another handle's sharing refuses the open only after the access check
+  // has granted it.
+  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+    h = open_name(name, FILE_READ_ATTRIBUTES, true);
+  free(name);
+  if (h == INVALID_HANDLE_VALUE)
+    return -1;
   // Followed, the handle is on no symbolic link or socket file: the
   // attributes alone tell a directory, as fill_status does.
   BY_HANDLE_FILE_INFORMATION info;
@@ -321,22 +389,13 @@ int check_effective_access(const char *path, int mode) {
   // through, as wine's does for the superuser.
   if ((mode & ACCESS_WRITE) && (attributes & FILE_ATTRIBUTE_READONLY) && !directory)
     return -1;
-  // A file Windows executes is a program by its name; a directory that may
-  // be searched is executable as on POSIX.
-  if ((mode & ACCESS_EXECUTE) && !directory && !has_program_extension(path))
+  if ((mode & ACCESS_EXECUTE) && !directory && !program)
     return -1;
   return 0;
 }
 
 bool descriptor_is_terminal(int descriptor) {
-  // A descriptor that is not open must give false, not end the process
-  // through the C runtime's handler for invalid parameters.
-  _invalid_parameter_handler previous = _set_invalid_parameter_handler(ignore_invalid_parameter);
-  intptr_t handle = _get_osfhandle(descriptor);
-  _set_invalid_parameter_handler(previous);
-  DWORD console_mode;
-  // Only a console, not the NUL device that the C runtime counts too.
-  return handle != -1 && GetConsoleMode(reinterpret_cast<HANDLE>(handle), &console_mode) != 0;
+  return kit_is_terminal(descriptor);
 }
 
 char **command_words(int *count, char **vector) {

@@ -27,12 +27,7 @@ packager_build() {
     -DKIT_PROGRAM_PREFIX=halvo- -DKIT_INSTALL_STAND_INS=ON -DKIT_STATIC_PROGRAMS=OFF \
     >"$2" 2>&1 && cmake --build "$1" -j 4 >>"$2" 2>&1
 }
-packager_build "$build" "$work/build.log" &
-first=$!
-packager_build "$twin" "$work/twin.log" &
-second=$!
-wait "$first" || fail "the kit did not build with the packager's options: $(cat "$work/build.log")"
-wait "$second" || fail "the twin build failed: $(cat "$work/twin.log")"
+built_twice packager_build "$build" "$twin" "$work"
 # installed_files ROOT: every file and link under ROOT, sorted.
 installed_files() { find "$1" \( -type f -o -type l \) | sort; }
 # The manifest, which packagers and uninstalls read, names what is there,

@@ -37,6 +37,18 @@ no_build_paths() {
   done
 }
 
+# built_twice BUILD FOLDER TWIN LOGS: the function BUILD (FOLDER LOG:
+# configures and builds there) for FOLDER and TWIN at the same time, their
+# logs in the folder LOGS; fails with the log of a build that failed.
+built_twice() {
+  "$1" "$2" "$4/build.log" &
+  _first=$!
+  "$1" "$3" "$4/twin.log" &
+  _second=$!
+  wait "$_first" || fail "the kit did not build in $2: $(cat "$4/build.log")"
+  wait "$_second" || fail "the twin build failed: $(cat "$4/twin.log")"
+}
+
 # link_kind PROGRAM: dynamic, static-pie or static, from its ELF headers.
 link_kind() {
   _headers=$(readelf -lh "$1") || fail "readelf failed on $1"

@@ -3,8 +3,9 @@
 # Configures the kit for the build host with C_COMPILER in strict C89 as the
 # user's C flags, and checks that the header of its platdefs holds for that
 # compiler and those flags (PROBE compiles against it). Then, in the same
-# build folder, that the header follows the flags back, and that a target
-# with other option defaults stops the configure.
+# build folder, that the header follows the flags back; that -m32 in the C
+# flags alone makes a header of 32-bit sizes; and that a target with other
+# option defaults stops the configure.
 include(${CMAKE_CURRENT_LIST_DIR}/same_header.cmake)
 set(strict -std=c89 -pedantic-errors)
 list(JOIN strict " " strict_text)
@@ -38,6 +39,34 @@ if(NOT plain MATCHES "\n#define VXR_C_INLINE inline\n" OR
    NOT plain MATCHES "\n#define VXR_SIZEOF_LONG_LONG 8\n")
   message(FATAL_ERROR "with the C flags '${C_FLAGS}' the header keeps facts of strict C89:\n"
                       "${plain}")
+endif()
+
+# -m32 in the C flags alone, the C++ flags left 64-bit: every fact of the
+# header is the C compiler's, so the sizes are 32-bit ones. (Where this
+# build is 32-bit already, or the compiler has no 32-bit libraries, there
+# is nothing to show.)
+file(WRITE ${WORK_DIR}/m32.c "#include <stdint.h>\n#include <stdlib.h>\nint main(void) { return 0; }\n")
+execute_process(COMMAND ${C_COMPILER} ${flag_list} -m32 -o ${WORK_DIR}/m32_check ${WORK_DIR}/m32.c
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+file(REMOVE ${WORK_DIR}/m32.c ${WORK_DIR}/m32_check)
+if(NOT status EQUAL 0)
+  message(STATUS "no 32-bit C build to make with ${C_COMPILER} ${C_FLAGS} -m32")
+elseif(plain MATCHES "\n#define VXR_SIZEOF_LONG 8\n")
+  set(m32_dir ${WORK_DIR}/m32)
+  platdefs_configured_header(${WORK_DIR}/m32.h ${m32_dir} "C flags '${C_FLAGS} -m32'"
+                             ${CMAKE_COMMAND} -G Ninja -S ${SOURCE_DIR} -B ${m32_dir}
+                             -DCMAKE_BUILD_TYPE=Release -DKIT_TESTS=OFF -DKIT_BENCH=OFF
+                             -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+                             "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_C_FLAGS=${C_FLAGS} -m32")
+  file(READ ${WORK_DIR}/m32.h m32)
+  foreach(line VXR_SIZEOF_LONG VXR_SIZEOF_UNSIGNED_LONG VXR_SIZEOF_SIZE_T
+               VXR_SIZEOF_VXR_T_PTRDIFF VXR_SIZEOF_INTPTR_T VXR_SIZEOF_UINTPTR_T)
+    if(NOT m32 MATCHES "\n#define ${line} 4\n")
+      message(FATAL_ERROR "with the C flags '${C_FLAGS} -m32' the header does not say "
+                          "${line} 4:\n${m32}")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE ${m32_dir})
 endif()
 
 # Win32 defaults to other threads than a host with POSIX threads: a fresh

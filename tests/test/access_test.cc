@@ -3,11 +3,14 @@
 // (the program is started with chosen ids, so those tests need root), what
 // the system decides for the effective ids.
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -63,10 +66,12 @@ protected:
     copy_program();
   }
 
-  void copy_program() {
-    int in = open(kit_test::program_path("test").c_str(), O_RDONLY);
+  void copy_program(const std::string &from = kit_test::program_path("test"),
+                    const std::string &to = "") {
+    std::string copy = to.empty() ? program : to;
+    int in = open(from.c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
-    int out = open(program.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+    int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
     ASSERT_GE(out, 0);
     char buffer[65536];
     ssize_t n;
@@ -74,7 +79,7 @@ protected:
       ASSERT_EQ(write(out, buffer, n), n);
     close(in);
     close(out);
-    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
   }
 
   // A file with the given owner, group and mode.
@@ -86,12 +91,19 @@ protected:
 
   // The cases run as who; prepare, when given, runs first in the child
   // with the test's own ids and says whether it succeeded.
+  // With a launcher, the program runs as its argument: launcher program
+  // words...
   void expect_as(const ids &who, const std::vector<access_case> &cases,
-                 const std::function<bool()> &prepare = {}) {
+                 const std::function<bool()> &prepare = {}, const std::string &launcher = "") {
     for (const auto &c : cases) {
       SCOPED_TRACE(evaluator_test::describe(c.words));
       auto request = evaluator_test::test_request(c.words);
       request.program = program;
+      if (!launcher.empty()) {
+        request.program = launcher;
+        request.argv[0] = program;
+        request.argv.insert(request.argv.begin(), launcher);
+      }
       request.cwd = dir;
       request.in_child = [&who, &prepare] {
         if ((prepare && !prepare()) || setgroups(who.groups.size(), who.groups.data()) != 0 ||
@@ -260,6 +272,66 @@ TEST_F(AccessWithIds, AReadOnlyMountIsNotWritable) {
             view);
   // The superuser may not write there either.
   expect_as({1000, 0, 1000, 0, {}}, {{{"-w", "ro/open"}, 1}, {{"-w", "rw/open"}, 0}}, view);
+}
+
+TEST_F(AccessWithIds, AFilterRefusingTheAccessCallLeavesThePermissionBits) {
+  SKIP_WHERE_SANITIZED();
+  if (kit_test::emulated())
+    GTEST_SKIP() << "qemu-user installs no system-call filter for its guest";
+  std::string launcher = path("deny_faccessat2");
+  copy_program(DENY_FACCESSAT2_PATH, launcher);
+  // A filter that refuses faccessat2 with EPERM, for a real superuser acting
+  // as nobody: the answer must come from the permission bits, not be "no"
+  // for every file.
+  auto probe = evaluator_test::test_request({"-e", "."});
+  probe.program = launcher;
+  probe.argv = {launcher, program, "-e", "."};
+  auto r = kit_test::run_program(probe);
+  if (r.status == 125)
+    GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  owned("mine_r", 65534, 65534, 0400);
+  owned("mine_rw", 65534, 65534, 0600);
+  owned("mine_x", 65534, 65534, 0500);
+  owned("roots", 0, 0, 0600);
+  owned("roots_readable", 0, 0, 0644);
+  ids who{0, 65534, 0, 65534, {}};
+  expect_as(who,
+            {
+                {{"-r", "mine_r"}, 0},
+                {{"-w", "mine_r"}, 1},
+                {{"-x", "mine_r"}, 1},
+                {{"-w", "mine_rw"}, 0},
+                {{"-x", "mine_x"}, 0},
+                {{"-r", "roots"}, 1},
+                {{"-r", "roots_readable"}, 0},
+                {{"-x", "roots_readable"}, 1},
+                {{"-r", "missing"}, 1},
+            },
+            {}, launcher);
+}
+
+TEST_F(AccessWithIds, AnImmutableFileStaysUnwritable) {
+  SKIP_WHERE_SANITIZED();
+  if (!kernel_judges_effective_access())
+    GTEST_SKIP() << "this kernel has no faccessat2: the C library judges by the permission bits";
+  // The kernel's EPERM for writing an immutable file is its answer, not a
+  // refused call: the permission bits (0666) would say yes.
+  owned("fixed", 65534, 65534, 0666);
+  int fd = open(path("fixed").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  bool immutable = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                   (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (!immutable) {
+    close(fd);
+    GTEST_SKIP() << "no immutable files here: " << strerror(errno);
+  }
+  expect_as({0, 65534, 0, 65534, {}}, {{{"-w", "fixed"}, 1}, {{"-r", "fixed"}, 0}});
+  // The fixture could not remove it otherwise.
+  flags &= ~FS_IMMUTABLE_FL;
+  EXPECT_EQ(ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+  close(fd);
 }
 
 class EqualIds : public FileFixture {};

@@ -16,14 +16,16 @@
  * members' values are in the machine's own byte order.
  *
  * On Windows (LLP64 in 64-bit builds: long is 4 bytes there, so number is
- * narrower than text), argbridge.dll is not linked with the interpreter's
+ * narrower than text), libargbridge-0.dll is not linked with the interpreter's
  * import library. When it is loaded it looks hl_eval_str up as the ELF
  * loader would: among the exports of the program first, then of every other
- * module already loaded, in load order. So halvo.dll linked by the host (or
- * loaded before argbridge.dll) serves, and so does a program that builds the
+ * module already loaded, in load order. So libhalvo-0.dll linked by the host (or
+ * loaded before libargbridge-0.dll) serves, and so does a program that builds the
  * interpreter in and exports hl_eval_str (compiled with HALVO_EXPORTING, or
  * with __declspec(dllexport)). With no module exporting it, the DLL fails to
- * load (ERROR_DLL_INIT_FAILED), so the host does not start. */
+ * load (ERROR_DLL_INIT_FAILED), so the host does not start. A host linked
+ * with the static archive libargbridge.a instead has hl_eval_str bound by
+ * its own link, as on ELF. */
 #ifndef ARGBRIDGE_H
 #define ARGBRIDGE_H
 
@@ -137,11 +139,17 @@ ARGBRIDGE_API void export_options_to_halvo(const option_set *options);
 #ifdef __cplusplus
 #define ARGBRIDGE_STATIC_ASSERT static_assert
 #define ARGBRIDGE_ALIGNOF alignof
-#else
+#elif defined(__GNUC__)
 /* C11's; GCC and Clang have them in C89 and C99 as extensions. */
 #define ARGBRIDGE_STATIC_ASSERT __extension__ _Static_assert
 #define ARGBRIDGE_ALIGNOF __extension__ _Alignof
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+/* Another C11 compiler (MSVC's, or Clang for an MSVC target, which has no
+ * __GNUC__): the keywords as they are. */
+#define ARGBRIDGE_STATIC_ASSERT _Static_assert
+#define ARGBRIDGE_ALIGNOF _Alignof
 #endif
+#ifdef ARGBRIDGE_STATIC_ASSERT
 ARGBRIDGE_STATIC_ASSERT(sizeof(long) == 4, "long is 32 bits wide");
 ARGBRIDGE_STATIC_ASSERT(offsetof(option_set, descriptors) == 68, "descriptors");
 ARGBRIDGE_STATIC_ASSERT(offsetof(option_set, descriptor_count) == 104, "descriptor_count");
@@ -161,6 +169,7 @@ ARGBRIDGE_STATIC_ASSERT(ARGBRIDGE_ALIGNOF(option_desc) == 4 && ARGBRIDGE_ALIGNOF
                         "records aligned to 4 bytes, as on i386");
 #undef ARGBRIDGE_STATIC_ASSERT
 #undef ARGBRIDGE_ALIGNOF
+#endif
 #endif
 
 #endif

@@ -1,0 +1,3 @@
+#!/bin/sh
+# A "compiler" that succeeds whatever it is given.
+exit 0
