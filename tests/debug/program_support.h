@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "web_servers.h"
 
 // Runs debug_at_url for url with standard output as out and the whole
 // environment env.
@@ -24,9 +25,9 @@ enum broken_stream {
 // broken as kind; false, with the reason in why, where that cannot be done.
 bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *why);
 
-// Python's own HTTP server on a free loopback port.
+// Python's own HTTP server on a free loopback port (under wine, the host's).
 struct python_server {
-  long pid = -1;
+  web_server process;
   int port = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "program_support.h"
 
-// Under wine a Windows test cannot start a Linux program (python3 is one).
+#include "web_server_process.h"
 
 bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *) {
   // Windows has no full device: the runner's stand-in for one is a pipe
@@ -11,13 +11,11 @@ bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, st
   return true;
 }
 
+// Under wine, the host's python3, started through its shell.
 bool python_available(std::string *why) {
+  why->clear();
+  if (server_program_available("python3"))
+    return true;
   *why = kit_test::no_host_programs;
   return false;
 }
-
-bool start_python(const std::string &, python_server *) {
-  return false;
-}
-
-void stop_python(python_server *) {}
