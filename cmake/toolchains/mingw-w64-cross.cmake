@@ -18,6 +18,24 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/${KIT_CROSS_TRIPLET}/lib/pkgconfig)
 
+# OpenSSL, static, built from the source of the machine's own version by
+# scripts/mingw-openssl. Its finder is given the files, which it would
+# not look for here; it adds the system libraries they need.
+include(${CMAKE_CURRENT_LIST_DIR}/cross-cache.cmake)
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE kit_host_arch
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+execute_process(COMMAND dpkg-query -W -f=\${source:Version} libssl-dev:${kit_host_arch}
+                OUTPUT_VARIABLE kit_openssl_version ERROR_QUIET)
+set(kit_openssl ${kit_cross_cache}/${KIT_CROSS_TRIPLET}/openssl-${kit_openssl_version})
+set(KIT_MINGW_OPENSSL ${kit_openssl})
+set(OPENSSL_USE_STATIC_LIBS ON)
+if(EXISTS ${kit_openssl}/.built)
+  set(OPENSSL_INCLUDE_DIR ${kit_openssl}/include CACHE PATH "" FORCE)
+  # The finder's names for MinGW's libraries.
+  set(LIB_EAY ${kit_openssl}/lib/libcrypto.a CACHE FILEPATH "" FORCE)
+  set(SSL_EAY ${kit_openssl}/lib/libssl.a CACHE FILEPATH "" FORCE)
+endif()
+
 # Every program and DLL carries its own C++ runtime, libgcc and winpthreads,
 # so that nothing but the system's DLLs is needed beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

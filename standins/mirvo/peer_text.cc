@@ -1,6 +1,6 @@
 #include "peer_text.h"
 
-#include <arpa/inet.h>
+#include "net_system.h"
 #include <cstdio>
 #include <cstring>
 #include <openssl/asn1.h>

@@ -1,6 +1,5 @@
 #include "tls.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +9,9 @@
 #include <openssl/x509v3.h>
 
 #include "handle.h"
+#include "net_system.h"
 #include "peer_text.h"
+#include "tls_trust.h"
 #include "trace.h"
 
 namespace mirvo {
@@ -146,22 +147,22 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   SSL_CTX_set_options(s->ctx, SSL_OP_NO_RENEGOTIATION);
   // An end without close_notify must be seen as one.
   SSL_CTX_clear_options(s->ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+  char error[160] = "";
   bool loaded = h->ca_file ? SSL_CTX_load_verify_locations(s->ctx, h->ca_file, nullptr) == 1
-                           : SSL_CTX_set_default_verify_paths(s->ctx) == 1;
+                           : tls_load_system_trust(s->ctx, error, sizeof error);
   if (!loaded) {
-    char error[160];
-    error_text(error, sizeof error, "unknown reason");
-    if (h->ca_file)
+    if (h->ca_file) {
+      error_text(error, sizeof error, "unknown reason");
       trace_info(h, "Stopped: could not load the CA certificates in %s: %s\n", h->ca_file, error);
-    else
+    } else {
       trace_info(h, "Stopped: could not load the default CA certificates: %s\n", error);
+    }
     return MIRVOE_TLS;
   }
   SSL_CTX_set_verify(s->ctx, h->verify_peer ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
   static const unsigned char alpn[] = "\x08http/1.1";
   s->ssl = SSL_new(s->ctx);
   if (!s->ssl || SSL_set_alpn_protos(s->ssl, alpn, sizeof alpn - 1) != 0 || !attach_socket(s, fd)) {
-    char error[160];
     error_text(error, sizeof error, "out of memory");
     trace_info(h, "Stopped: TLS could not be set up: %s\n", error);
     return MIRVOE_TLS;
@@ -177,7 +178,6 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
         SSL_set_tlsext_host_name(s->ssl, url->host) == 1 && SSL_set1_host(s->ssl, url->host) == 1;
   }
   if (!named) {
-    char error[160];
     error_text(error, sizeof error, "not a usable name");
     trace_info(h, "Stopped: TLS cannot check the host %s: %s\n", url->host, error);
     return MIRVOE_TLS;

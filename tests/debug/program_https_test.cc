@@ -3,8 +3,10 @@
 // trust store given by the environment. Built where mirvo has TLS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "program_support.h"
@@ -51,6 +53,37 @@ void expect_https_trace(const kit_test::run_result &r, const std::string &body, 
   }
   EXPECT_TRUE(request_seen);
   EXPECT_EQ(at, body.size());
+  // The informational lines of the connection and handshake, which every
+  // system writes alike, in this order; how a line goes on varies with the
+  // server and the time.
+  const std::string port_text = std::to_string(port);
+  const char *const handshake[] = {"Resolving ",
+                                   "Connecting to 127.0.0.1 port ",
+                                   "Connected to 127.0.0.1 port ",
+                                   "TLS handshake with ",
+                                   "TLS connection: TLSv1.",
+                                   "ALPN: the server chose ",
+                                   "Server certificate subject: CN=",
+                                   "Server certificate issuer: CN=kit test authority",
+                                   "Server certificate valid from ",
+                                   "Server certificate names: DNS:localhost, IP:127.0.0.1, IP:::1",
+                                   "Server certificate verified: trusted chain, matches "};
+  std::vector<std::string> infos;
+  for (const trace_piece &p : pieces)
+    if (p.info)
+      infos.push_back(p.title);
+  ASSERT_GT(infos.size(), std::size(handshake));
+  for (size_t i = 0; i < std::size(handshake); i++)
+    EXPECT_EQ(infos[i].rfind(handshake[i], 0), 0u) << infos[i];
+  EXPECT_EQ(infos[0], "Resolving " + host + " port " + port_text);
+  EXPECT_EQ(infos[3], "TLS handshake with " + host);
+  const std::string complete = ": HTTP status 200, " + std::to_string(body.size()) + " body bytes";
+  EXPECT_NE(std::find_if(infos.begin(), infos.end(),
+                         [&](const std::string &line) {
+                           return line.rfind("Transfer complete", 0) == 0 &&
+                                  line.ends_with(complete);
+                         }),
+            infos.end());
   EXPECT_NE(
       r.err.find(
           "== Info: Server certificate verified: trusted chain, matches " + host + " by " +
@@ -67,7 +100,7 @@ struct https_fixture {
 void make_https_fixture(https_fixture *f) {
   ASSERT_TRUE(make_test_pki(&f->pki));
   f->root = f->pki.dir + "/www";
-  ASSERT_EQ(mkdir(f->root.c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(f->root));
   f->body = mixed_body();
   ASSERT_TRUE(kit_test::write_file(f->root + "/mixed.bin", f->body));
 }

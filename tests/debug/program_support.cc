@@ -1,10 +1,36 @@
 #include "program_support.h"
 
+#include <cstdlib>
+
+#include "web_server_process.h"
+
 kit_test::run_result run_debug(const std::string &url, kit_test::stream_mode out,
                                std::vector<std::string> env) {
   std::string program = kit_test::program_path("debug_at_url");
   return kit_test::run_program(
       {.program = program, .argv = {program, url}, .out = out, .env = std::move(env)});
+}
+
+bool start_python(const std::string &dir, python_server *server) {
+  server->process.dir = kit_test::make_temp_dir();
+  const std::string root = server_process_path(dir);
+  const char *argv[] = {"python3", "-u",        "-m",          "http.server", "0",
+                        "--bind",  "127.0.0.1", "--directory", root.c_str(),  nullptr};
+  const std::string out = server->process.dir + "/stdout.txt";
+  if (!server_process_start(&server->process, argv, out))
+    return false;
+  // "Serving HTTP on 127.0.0.1 port N (...)", once it listens.
+  std::string line = server_process_first_line(&server->process, out);
+  size_t at = line.find(" port ");
+  server->port = at == std::string::npos ? 0 : atoi(line.c_str() + at + 6);
+  return server->port > 0;
+}
+
+void stop_python(python_server *server) {
+  server_process_stop(&server->process);
+  if (!server->process.dir.empty())
+    kit_test::remove_tree(server->process.dir);
+  server->process.dir.clear();
 }
 
 bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *) {

@@ -1,13 +1,12 @@
-// What the program's tests share: running the program at a URL with its
-// standard streams broken as asked; Python's server is the test support's
-// (python_server.h).
+// What the program's tests share: running the program at a URL, and the
+// few things that differ by system (one file per system).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "python_server.h"
 #include "run_program.h"
+#include "web_servers.h"
 
 // Runs debug_at_url for url with standard output as out and the whole
 // environment env.
@@ -25,3 +24,17 @@ enum broken_stream {
 // Starts the program with its standard output (fd 1) or error (fd 2)
 // broken as kind; false, with the reason in why, where that cannot be done.
 bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *why);
+
+// Python's own HTTP server on a free loopback port (under wine, the host's).
+struct python_server {
+  web_server process;
+  int port = 0;
+};
+
+// Whether python3 with http.server can be started from here; when it
+// cannot, why says what stands in the way beyond a missing python3.
+bool python_available(std::string *why);
+
+// Serves dir; false when it did not come up.
+bool start_python(const std::string &dir, python_server *server);
+void stop_python(python_server *server);

@@ -11,7 +11,8 @@ for file in "$dir"/*.exe "$dir"/*.dll; do
   checked=$((checked + 1))
   for name in $("$objdump" -p "$file" | awk '/DLL Name:/ {print $3}'); do
     case $(echo "$name" | tr '[:upper:]' '[:lower:]') in
-      kernel32.dll | msvcrt.dll | advapi32.dll | ws2_32.dll | api-ms-win-*) continue ;;
+      kernel32.dll | msvcrt.dll | advapi32.dll | ws2_32.dll | crypt32.dll | user32.dll | api-ms-win-*)
+        continue ;;
     esac
     [ -f "$dir/$name" ] && continue
     echo "$file imports $name, which is neither the system's nor built here"

@@ -57,7 +57,8 @@ typedef enum {
   MIRVOOPT_CONNECT_TIMEOUT_MS, /* long: connect and TLS handshake, default 10000 */
   MIRVOOPT_IDLE_TIMEOUT_MS,    /* long: longest wait for the peer, default 30000 */
   MIRVOOPT_CAINFO,             /* const char *: PEM file of the only CAs trusted; null: the
-                                  default store (SSL_CERT_FILE, SSL_CERT_DIR or the system's) */
+                                  default store (SSL_CERT_FILE, SSL_CERT_DIR or the system's;
+                                  on Windows the ROOT and CA system stores) */
   MIRVOOPT_SSL_VERIFYPEER,     /* long: 0 accepts any certificate for any name (said in an
                                   info text); default 1 */
   MIRVOOPT_HEAD_TIMEOUT_MS     /* long: from the first byte of the request to the end of the

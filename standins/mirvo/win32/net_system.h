@@ -2,6 +2,11 @@
 // every system compiles, and how its resolver answers.
 #pragma once
 
+// Without the rest of windows.h: its wincrypt.h names would stand for
+// OpenSSL's types (X509_NAME and others) in the TLS files.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <winsock2.h>
 #include <ws2tcpip.h>
 

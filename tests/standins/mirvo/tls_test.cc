@@ -2,20 +2,18 @@
 // default and every failure of the check, hostile and broken peers, and
 // how a body may end inside TLS.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <mirvo.h>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "loopback_server.h"
 #include "recorder.h"
 #include "test_certs.h"
+#include "test_env.h"
+#include "test_socket.h"
 #include "tls_server.h"
 
 namespace {
@@ -203,7 +201,7 @@ TEST_F(Tls, Ipv6LiteralIsCheckedAsAnAddress) {
   loopback_server probe;
   if (!server_listen(&probe, true))
     GTEST_SKIP() << "no IPv6 loopback here";
-  close(probe.listen_fd);
+  tsock_close(probe.listen_fd);
   options o;
   o.host = "[::1]";
   tls_script good;
@@ -283,14 +281,11 @@ TEST_F(Tls, DefaultStoreComesFromTheEnvironment) {
   // The authority only through SSL_CERT_FILE, then not at all.
   const char *saved = getenv("SSL_CERT_FILE");
   std::string saved_value = saved ? saved : "";
-  setenv("SSL_CERT_FILE", pki->ca.c_str(), 1);
+  set_test_env("SSL_CERT_FILE", pki->ca.c_str());
   tls_result trusted = run(script, o);
-  setenv("SSL_CERT_FILE", (pki->dir + "/none.pem").c_str(), 1);
+  set_test_env("SSL_CERT_FILE", (pki->dir + "/none.pem").c_str());
   tls_result unknown = run(script, o);
-  if (saved)
-    setenv("SSL_CERT_FILE", saved_value.c_str(), 1);
-  else
-    unsetenv("SSL_CERT_FILE");
+  set_test_env("SSL_CERT_FILE", saved ? saved_value.c_str() : nullptr);
   EXPECT_EQ(trusted.code, MIRVOE_OK) << infos(trusted.rec);
   EXPECT_EQ(trusted.rec.body, "hello");
   EXPECT_EQ(unknown.code, MIRVOE_PEER_VERIFY) << infos(unknown.rec);
@@ -429,7 +424,7 @@ int record_then_close(MIRVO *h, mirvo_infotype type, char *data, size_t size, vo
   record(h, type, data, size, &c->rec);
   if (type == MIRVOINFO_TEXT &&
       std::string(data, size).rfind("Server certificate verified", 0) == 0)
-    shutdown(client_socket_to(c->port), SHUT_WR);
+    tsock_shutdown_send(client_socket_to(c->port));
   return 0;
 }
 
@@ -442,7 +437,7 @@ TEST_F(Tls, BrokenPipeFailsTheSendWithoutASignal) {
   closing_recorder c;
   c.port = server.port;
   // SIGPIPE as a program gets it: raised, it would end this process.
-  void (*previous)(int) = signal(SIGPIPE, SIG_DFL);
+  tsock_pipe_signal_default();
   MIRVO *h = mirvo_easy_init();
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGFUNCTION, record_then_close);
   mirvo_easy_setopt(h, MIRVOOPT_DEBUGDATA, &c);
@@ -452,10 +447,11 @@ TEST_F(Tls, BrokenPipeFailsTheSendWithoutASignal) {
   mirvo_easy_setopt(h, MIRVOOPT_URL, url.c_str());
   MIRVOcode code = mirvo_easy_perform(h);
   mirvo_easy_cleanup(h);
-  signal(SIGPIPE, previous);
+  tsock_pipe_signal_restore();
   tls_server_join(&server);
   EXPECT_EQ(code, MIRVOE_SEND) << infos(c.rec);
-  EXPECT_EQ(last_info(c.rec), "Stopped: sending the request failed: Broken pipe\n");
+  EXPECT_EQ(last_info(c.rec),
+            "Stopped: sending the request failed: " + tsock_error_text(TSOCK_SHUT_SEND) + "\n");
   EXPECT_EQ(server.request, "");
   // Nothing went, so the trace shows no request.
   EXPECT_EQ(joined(c.rec, MIRVOINFO_HEADER_OUT), "");

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mirvo.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "recorder.h"
@@ -73,7 +73,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(make_test_pki(&pki));
     root = pki.dir + "/www";
-    ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(root));
     body = mixed_body();
     ASSERT_TRUE(kit_test::write_file(root + "/mixed.bin", body));
   }

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
-#include <sys/stat.h>
 
 #include "run_program.h"
 
@@ -141,7 +141,7 @@ bool make_test_pki(test_pki *pki) {
   pki->ca_dir = pki->dir + "/cadir";
   char hashed[32];
   snprintf(hashed, sizeof hashed, "/%08lx.0", ok ? X509_subject_name_hash(ca.cert) : 0ul);
-  ok = ok && write_pem(ca, pki->ca, "") && mkdir(pki->ca_dir.c_str(), 0700) == 0 &&
+  ok = ok && write_pem(ca, pki->ca, "") && std::filesystem::create_directory(pki->ca_dir) &&
        write_pem(ca, pki->ca_dir + hashed, "") &&
        server_cert(pki, &pki->good, "good", good, &ca, -day, 30 * day) &&
        server_cert(pki, &pki->wrong_name, "wrong_name", "DNS:other.invalid", &ca, -day, 30 * day) &&

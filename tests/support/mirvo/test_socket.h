@@ -18,6 +18,10 @@ int tsock_accept(int listen_fd);
 // socket, or -1.
 int tsock_connect_started(int port);
 
+// Whether a connection to port on 127.0.0.1 is accepted now (a blocking
+// connect, closed at once).
+bool tsock_accepts(int port);
+
 // Whether fd becomes readable (or ready to accept) within ms.
 bool tsock_readable(int fd, int ms);
 
@@ -27,6 +31,19 @@ long tsock_recv(int fd, char *buffer, size_t size);
 // One send that raises no signal when the peer has gone: the bytes that
 // went, or negative.
 long tsock_send(int fd, const char *data, size_t size);
+
+// Every blocking receive and send on fd gives up after ms.
+void tsock_limit_waits(int fd, int ms);
+
+// In the calling thread, a write to a peer that has gone raises no signal
+// (OpenSSL's own socket writes included).
+void tsock_no_pipe_signal_here();
+
+// Where the system has SIGPIPE: a write to a peer that has gone raises it
+// with its default action, as in a program that never set it, until
+// tsock_pipe_signal_restore puts back the disposition before.
+void tsock_pipe_signal_default();
+void tsock_pipe_signal_restore();
 
 // Shuts the sending side of fd.
 void tsock_shutdown_send(int fd);

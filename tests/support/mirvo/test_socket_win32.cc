@@ -75,6 +75,18 @@ int tsock_connect_started(int port) {
   return as_int(s);
 }
 
+bool tsock_accepts(int port) {
+  if (!winsock_ready())
+    return false;
+  SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s == INVALID_SOCKET)
+    return false;
+  sockaddr_in a = loopback_v4(port);
+  bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  closesocket(s);
+  return ok;
+}
+
 bool tsock_readable(int fd, int ms) {
   fd_set readable;
   FD_ZERO(&readable);
@@ -90,6 +102,19 @@ long tsock_recv(int fd, char *buffer, size_t size) {
 long tsock_send(int fd, const char *data, size_t size) {
   return send(as_socket(fd), data, static_cast<int>(size), 0);
 }
+
+void tsock_limit_waits(int fd, int ms) {
+  DWORD limit = static_cast<DWORD>(ms);
+  setsockopt(as_socket(fd), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char *>(&limit),
+             sizeof limit);
+  setsockopt(as_socket(fd), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char *>(&limit),
+             sizeof limit);
+}
+
+// Windows sockets raise no signals.
+void tsock_no_pipe_signal_here() {}
+void tsock_pipe_signal_default() {}
+void tsock_pipe_signal_restore() {}
 
 void tsock_shutdown_send(int fd) {
   shutdown(as_socket(fd), SD_SEND);

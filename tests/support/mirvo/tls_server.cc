@@ -1,15 +1,10 @@
 #include "tls_server.h"
 
-#include <csignal>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include "loopback_server.h"
+#include "test_socket.h"
 
 namespace {
 
@@ -36,7 +31,7 @@ int choose_http11(SSL *, const unsigned char **out, unsigned char *out_len, cons
 bool send_raw(int fd, const std::string &bytes) {
   size_t sent = 0;
   while (sent < bytes.size()) {
-    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    long n = tsock_send(fd, bytes.data() + sent, bytes.size() - sent);
     if (n <= 0)
       return false;
     sent += static_cast<size_t>(n);
@@ -72,7 +67,7 @@ void serve_tls(tls_server *server, int fd, const tls_script &script) {
     } else {
       for (size_t i = 0; i < script.pieces.size(); i++) {
         if (i > 0)
-          usleep(20000);
+          tsock_sleep_ms(20);
         if (SSL_write(ssl, script.pieces[i].data(), static_cast<int>(script.pieces[i].size())) <= 0)
           break;
       }
@@ -91,24 +86,17 @@ void serve_tls(tls_server *server, int fd, const tls_script &script) {
 
 void serve(tls_server *server, tls_script script) {
   // A client that hangs up must not end the test process.
-  sigset_t pipe_set;
-  sigemptyset(&pipe_set);
-  sigaddset(&pipe_set, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_set, nullptr);
-  pollfd p = {server->listen_fd, POLLIN, 0};
-  if (poll(&p, 1, wait_limit_ms) <= 0)
+  tsock_no_pipe_signal_here();
+  if (!tsock_readable(server->listen_fd, wait_limit_ms))
     return;
-  int fd = accept(server->listen_fd, nullptr, nullptr);
+  int fd = tsock_accept(server->listen_fd);
   if (fd < 0)
     return;
-  timeval limit = {wait_limit_ms / 1000, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  tsock_limit_waits(fd, wait_limit_ms);
   if (script.plain_http || script.stall_handshake || script.close_in_handshake ||
       script.trickle_handshake) {
     char buf[4096];
-    pollfd q = {fd, POLLIN, 0};
-    if (poll(&q, 1, wait_limit_ms) > 0 && recv(fd, buf, sizeof buf, 0) > 0) {
+    if (tsock_readable(fd, wait_limit_ms) && tsock_recv(fd, buf, sizeof buf) > 0) {
       if (script.plain_http)
         send_raw(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
       // The head of a 16 KiB handshake record, then its body a byte every
@@ -116,18 +104,18 @@ void serve(tls_server *server, tls_script script) {
       // a stall, never a record it could finish.
       if (script.trickle_handshake) {
         send_raw(fd, std::string("\x16\x03\x03\x40\x00", 5));
-        for (int i = 0; i < 100 && send(fd, "\x02", 1, MSG_NOSIGNAL) == 1; ++i)
-          poll(nullptr, 0, 20);
+        for (int i = 0; i < 100 && tsock_send(fd, "\x02", 1) == 1; ++i)
+          tsock_sleep_ms(20);
       }
       // A stalled server holds on until the client gives up.
       if (script.stall_handshake)
-        while (poll(&q, 1, wait_limit_ms) > 0 && recv(fd, buf, sizeof buf, 0) > 0) {
+        while (tsock_readable(fd, wait_limit_ms) && tsock_recv(fd, buf, sizeof buf) > 0) {
         }
     }
   } else {
     serve_tls(server, fd, script);
   }
-  close(fd);
+  tsock_close(fd);
 }
 
 } // namespace
@@ -146,6 +134,6 @@ void tls_server_join(tls_server *server) {
   if (server->thread.joinable())
     server->thread.join();
   if (server->listen_fd >= 0)
-    close(server->listen_fd);
+    tsock_close(server->listen_fd);
   server->listen_fd = -1;
 }

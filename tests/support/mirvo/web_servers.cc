@@ -1,65 +1,28 @@
 #include "web_servers.h"
 
-#include <arpa/inet.h>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <pwd.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
 
 #include "loopback_server.h"
-#include "python_server.h"
 #include "run_program.h"
+#include "test_body.h"
+#include "test_socket.h"
+#include "web_server_process.h"
 #include "whole_file.h"
 
 namespace {
 
 constexpr int start_limit_ms = 10000;
 
-// Runs argv with standard output on /dev/null, standard error on log.
-pid_t spawn(const char *const *argv, const std::string &log) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null_fd = open("/dev/null", O_RDWR);
-    int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    dup2(log_fd >= 0 ? log_fd : null_fd, 2);
-    execvp(argv[0], const_cast<char *const *>(argv));
-    _exit(127);
-  }
-  return pid;
-}
-
-bool accepts_connections(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a;
-  memset(&a, 0, sizeof a);
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-  close(fd);
-  return ok;
-}
-
-// Waits until the server listens on its port or exits.
+// Waits until the server listens on its port, or has ended.
 bool wait_listening(web_server *server) {
   for (int waited = 0; waited < start_limit_ms; waited += 20) {
-    if (accepts_connections(server->port))
+    if (tsock_accepts(server->port))
       return true;
-    int status;
-    if (waitpid(server->pid, &status, WNOHANG) == server->pid) {
-      server->pid = -1;
+    if (!server_process_running(server))
       return false;
-    }
-    usleep(20000);
+    tsock_sleep_ms(20);
   }
   return false;
 }
@@ -67,20 +30,18 @@ bool wait_listening(web_server *server) {
 } // namespace
 
 bool nginx_available() {
-  return system("nginx -v >/dev/null 2>&1") == 0;
+  return server_program_available("nginx");
 }
 
 bool start_nginx(web_server *server, const std::string &root, const std::string &cert,
                  const std::string &key, std::string *why) {
   server->dir = kit_test::make_temp_dir();
-  const std::string d = server->dir;
+  // The paths as the server, a program of the host, names them.
+  const std::string d = server_process_path(server->dir);
+  const std::string root_path = server_process_path(root);
   // As root nginx would hand its work to an unprivileged user, who may not
   // read a private temporary directory; it stays who we are.
-  std::string user;
-  if (geteuid() == 0) {
-    passwd *pw = getpwuid(0);
-    user = std::string("user ") + (pw ? pw->pw_name : "root") + ";\n";
-  }
+  std::string user = server_process_user_directive();
   // A port picked by binding may be taken again before nginx binds it: retry.
   for (int attempt = 0; attempt < 5; attempt++) {
     server->port = unused_port();
@@ -96,33 +57,29 @@ bool start_nginx(web_server *server, const std::string &root, const std::string 
         "  default_type application/octet-stream;\n"
         "  server {\n"
         "    listen 127.0.0.1:" +
-        std::to_string(server->port) + " ssl;\n" + "    ssl_certificate " + cert +
-        ";\n    ssl_certificate_key " + key + ";\n" + "    root " + root + ";\n" +
+        std::to_string(server->port) + " ssl;\n" + "    ssl_certificate " +
+        server_process_path(cert) + ";\n    ssl_certificate_key " + server_process_path(key) +
+        ";\n" + "    root " + root_path + ";\n" +
         // A filter that changes nothing but drops the length, so that the
         // body goes out in chunks.
-        "    location /chunked/ {\n      alias " + root + "/;\n" +
+        "    location /chunked/ {\n      alias " + root_path + "/;\n" +
         "      sub_filter 'no such text in any body' '';\n      sub_filter_types *;\n"
         "    }\n"
         "  }\n"
         "}\n";
-    if (!kit_test::write_file(d + "/nginx.conf", conf)) {
+    if (!kit_test::write_file(server->dir + "/nginx.conf", conf)) {
       *why = "cannot write the nginx configuration";
       return false;
     }
     std::string prefix = d + "/", conf_path = d + "/nginx.conf", log = d + "/error.log";
     const char *argv[] = {"nginx",           "-p", prefix.c_str(), "-c",
                           conf_path.c_str(), "-e", log.c_str(),    nullptr};
-    server->pid = spawn(argv, d + "/stderr.log");
-    if (server->pid > 0 && wait_listening(server))
+    if (server_process_start(server, argv, "") && wait_listening(server))
       return true;
-    if (server->pid > 0) {
-      kill(server->pid, SIGTERM);
-      waitpid(server->pid, nullptr, 0);
-    }
-    server->pid = -1;
+    server_process_stop(server);
   }
-  *why = "nginx did not start: " + kit_test::file_contents(d + "/error.log") +
-         kit_test::file_contents(d + "/stderr.log");
+  *why = "nginx did not start: " + kit_test::file_contents(server->dir + "/error.log") +
+         kit_test::file_contents(server->dir + "/stderr.log");
   stop_web_server(server);
   return false;
 }
@@ -149,23 +106,32 @@ bool start_python_tls(web_server *server, const std::string &root, const std::st
       "context.load_cert_chain(cert, key)\n"
       "server = http.server.HTTPServer(('127.0.0.1', 0), Handler)\n"
       "server.socket = context.wrap_socket(server.socket, server_side=True)\n"
-      "print('Serving HTTPS on 127.0.0.1 port', server.server_address[1], flush=True)\n"
+      "print(server.server_address[1], flush=True)\n"
       "server.serve_forever()\n";
-  python_server python;
-  if (!start_python(&python, {"-c", script, root, cert, key}, why))
+  server->dir = kit_test::make_temp_dir();
+  const std::string root_path = server_process_path(root), cert_path = server_process_path(cert),
+                    key_path = server_process_path(key);
+  const char *argv[] = {"python3",        "-c",   script, root_path.c_str(), cert_path.c_str(),
+                        key_path.c_str(), nullptr};
+  const std::string out = server->dir + "/stdout.txt";
+  if (!server_process_start(server, argv, out)) {
+    *why = "cannot start python3";
+    stop_web_server(server);
     return false;
-  server->pid = static_cast<pid_t>(python.pid);
-  server->port = python.port;
-  server->dir = python.dir; // stop_web_server ends it as stop_python would
+  }
+  // The port is printed once the socket listens.
+  std::string line = server_process_first_line(server, out);
+  server->port = atoi(line.c_str());
+  if (server->port <= 0) {
+    *why = "python3 did not start: " + kit_test::file_contents(server->dir + "/stderr.log");
+    stop_web_server(server);
+    return false;
+  }
   return true;
 }
 
 void stop_web_server(web_server *server) {
-  if (server->pid > 0) {
-    kill(server->pid, SIGTERM);
-    waitpid(server->pid, nullptr, 0);
-  }
-  server->pid = -1;
+  server_process_stop(server);
   if (!server->dir.empty())
     kit_test::remove_tree(server->dir);
   server->dir.clear();

@@ -5,15 +5,14 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
 struct web_server {
-  pid_t pid = -1;
+  int pid = -1; // the server's process, -1 when none (on Windows 0 while one runs)
   int port = 0;
   std::string dir; // nginx: its prefix, configuration and logs
 };
 
-// Whether nginx can be run here.
+// Whether nginx can be run here (on Windows: under wine, by the host).
 bool nginx_available();
 
 // Serves root over TLS with cert and key: /NAME as the file with its

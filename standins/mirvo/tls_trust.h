@@ -1,0 +1,18 @@
+// Where a client's trust comes from when no CA file is given: the system's
+// own certificate authorities, read as each system keeps them.
+#pragma once
+
+#include <cstddef>
+
+struct ssl_ctx_st;
+
+namespace mirvo {
+
+// Puts into ctx's certificate store the authorities this system trusts
+// (honouring SSL_CERT_FILE and SSL_CERT_DIR, which name a CA file and a
+// folder of them). True on
+// success; false with the reason in error, ctx then usable but trusting
+// nothing new.
+bool tls_load_system_trust(ssl_ctx_st *ctx, char *error, size_t error_size);
+
+} // namespace mirvo
