@@ -1,5 +1,6 @@
-// What the program's tests share: running the program at a URL, and the
-// few things that differ by system (one file per system).
+// What the program's tests share: running the program at a URL with its
+// standard streams broken as asked, and Python's server, whose start has a
+// file per system (under wine, the host's python3).
 #pragma once
 
 #include <string>

@@ -179,9 +179,7 @@ TEST(Program, AgainstPythonHttpServer) {
   std::string body = mixed_body();
   ASSERT_TRUE(kit_test::write_file(dir + "/mixed.bin", body));
   python_server server;
-  ASSERT_TRUE(start_python(
-      &server, {"-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir}, &why))
-      << why;
+  ASSERT_TRUE(start_python(dir, &server));
   kit_test::run_result ok = run_debug("127.0.0.1:" + std::to_string(server.port) + "/mixed.bin");
   kit_test::run_result missing = run_debug("127.0.0.1:" + std::to_string(server.port) + "/nope");
   stop_python(&server);
