@@ -26,6 +26,7 @@
 #include "trace.h"
 #include "transfer.h"
 #include "web_servers.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ int main(int argc, char **argv) {
   size_t size = mb << 20;
   std::string body = make_body(size);
   if (write_body)
-    return write_test_file(argv[2], body) ? 0 : 1;
+    return kit_test::write_file(argv[2], body) ? 0 : 1;
   std::string response =
       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body;
 
@@ -342,7 +343,7 @@ int main(int argc, char **argv) {
   bool have_nginx = false;
   if (nginx_available()) {
     nginx_root = kit_test::make_temp_dir();
-    have_nginx = !nginx_root.empty() && write_test_file(nginx_root + "/big", body) &&
+    have_nginx = !nginx_root.empty() && kit_test::write_file(nginx_root + "/big", body) &&
                  start_nginx(&nginx, nginx_root, pki.good.cert, pki.good.key, &nginx_why);
   }
   std::string tls_of_thread, tls_of_nginx;

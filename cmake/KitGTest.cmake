@@ -25,7 +25,10 @@ function(kit_add_gtest target)
   # Listing and running go through CMAKE_CROSSCOMPILING_EMULATOR when set.
   # Each case is labelled with its program, so that ctest -L runs a program's.
   # Under wine they need the fixture that stops its server at the end.
-  set(props LABELS ${target})
+  # Each program a case starts has the runner's deadline; the case itself
+  # has ctest's, far beyond any case's length, so that a hang in the test
+  # binary fails it instead of stalling the suite.
+  set(props LABELS ${target} TIMEOUT 900)
   if(WIN32 AND CMAKE_CROSSCOMPILING)
     list(APPEND props FIXTURES_REQUIRED wine)
   endif()

@@ -67,9 +67,3 @@ int check_effective_access(const char *path, int mode);
 
 // True when descriptor (0 or more) is open on a terminal.
 bool descriptor_is_terminal(int descriptor);
-
-// The words of the process, entry 0 the invocation name, as bytes that the
-// functions above take as file names, given the C runtime's argument count
-// and vector: on POSIX the vector itself; on Windows the wide command line
-// written as UTF-8, *count then set to its number of words.
-char **command_words(int *count, char **vector);

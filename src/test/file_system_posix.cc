@@ -1,5 +1,6 @@
 // The file questions of `test` answered by POSIX: stat, lstat, the access
 // calls, the process's ids and isatty.
+#include "command_words.h"
 #include "file_system.h"
 
 #include <cerrno>

@@ -8,6 +8,7 @@
 // no block device has a file name. The words are the wide command line in
 // UTF-8 (unpaired surrogates kept, as the generalized form writes them),
 // and every file name goes back to UTF-16 unchanged.
+#include "command_words.h"
 #include "file_system.h"
 
 #include <windows.h>

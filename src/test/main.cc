@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "binary_streams.h"
+#include "command_words.h"
 #include "diagnostics.h"
-#include "file_system.h"
 
 int main(int argc, char **argv) {
   kit_binary_std_streams();

@@ -1,7 +1,6 @@
 // The export takes heap memory only for a form that does not fit its
-// buffer. This executable counts the library's malloc calls by standing in
-// for malloc itself, so it is built without the sanitizers (which need
-// malloc for themselves).
+// buffer. This executable counts the blocks the library takes through the
+// test support's malloc stand-in, which the sanitizers leave out.
 #include "option_table.h"
 
 #include "halvo.h"
@@ -11,39 +10,20 @@
 #include <string>
 #include <vector>
 
-using namespace argbridge_test;
+#include "malloc_stand_in.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KIT_COUNT_MALLOC 0
-#define KIT_NO_COUNT "malloc cannot be counted under the sanitizers"
-#elif defined(_WIN32)
-#define KIT_COUNT_MALLOC 0
-#define KIT_NO_COUNT "on Windows the library's malloc is the system C runtime's, not the program's"
-#else
-#define KIT_COUNT_MALLOC 1
-#define KIT_NO_COUNT ""
-#endif
+using namespace argbridge_test;
+using kit_test::watch;
 
 namespace {
-bool counting;
-int mallocs;
 std::vector<size_t> form_lengths;
 } // namespace
 
-#if KIT_COUNT_MALLOC
-extern "C" void *__libc_malloc(size_t size);
-extern "C" void *malloc(size_t size) {
-  if (counting)
-    mallocs++;
-  return __libc_malloc(size);
-}
-#endif
-
 extern "C" hl_value hl_eval_str(const char *text) {
-  bool was = counting;
-  counting = false; // the recording's own memory is not the library's
+  bool was = watch.tracking;
+  watch.tracking = false; // the recording's own memory is not the library's
   form_lengths.push_back(std::string(text).size());
-  counting = was;
+  watch.tracking = was;
   return nullptr;
 }
 
@@ -52,16 +32,16 @@ namespace {
 int export_counting(std::vector<option_desc> &descs) {
   option_set set = make_set(descs);
   form_lengths.clear();
-  mallocs = 0;
-  counting = true;
+  watch.blocks_taken = 0;
+  watch.tracking = true;
   export_options_to_halvo(&set);
-  counting = false;
-  return mallocs;
+  watch.tracking = false;
+  return static_cast<int>(watch.blocks_taken);
 }
 
 TEST(Allocation, OnlyForFormsLongerThanTheBuffer) {
-  if (!KIT_COUNT_MALLOC)
-    GTEST_SKIP() << KIT_NO_COUNT;
+  if (!KIT_MALLOC_STAND_IN)
+    GTEST_SKIP() << KIT_NO_MALLOC_STAND_IN;
   std::string fits(4000, 'a');
   std::string edge(4095 - 22, 'b'); // the text form is exactly 4,095 characters
   std::vector<const char *> entries{"x", "y", "z"};

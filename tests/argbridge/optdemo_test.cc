@@ -62,13 +62,13 @@ TEST(Optdemo, AFailedWriteIsNeverASuccess) {
   // leaves nothing buffered for the last flush to fail on.
   std::string long_value = "\"" + std::string(5000, 'a') + "\"";
   struct {
-    kit_test::stdout_mode out;
+    kit_test::stream_mode out;
     std::vector<std::string> args;
   } cases[] = {
-      {kit_test::stdout_mode::dev_full, {"-v"}},
-      {kit_test::stdout_mode::dev_full, {"-e", long_value}},
-      {kit_test::stdout_mode::dev_full, {"-o", std::string(100000, 'o'), "-e", long_value}},
-      {kit_test::stdout_mode::closed, {"-e", long_value}},
+      {kit_test::stream_mode::dev_full, {"-v"}},
+      {kit_test::stream_mode::dev_full, {"-e", long_value}},
+      {kit_test::stream_mode::dev_full, {"-o", std::string(100000, 'o'), "-e", long_value}},
+      {kit_test::stream_mode::closed, {"-e", long_value}},
   };
   for (auto &c : cases) {
     c.args.insert(c.args.begin(), "optdemo");

@@ -16,6 +16,7 @@
 #include "tls_server.h"
 #include "trace_blocks.h"
 #include "web_servers.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -101,14 +102,14 @@ void make_https_fixture(https_fixture *f) {
   f->root = f->pki.dir + "/www";
   ASSERT_TRUE(std::filesystem::create_directory(f->root));
   f->body = mixed_body();
-  ASSERT_TRUE(write_test_file(f->root + "/mixed.bin", f->body));
+  ASSERT_TRUE(kit_test::write_file(f->root + "/mixed.bin", f->body));
 }
 
 // debug fetching the fixture's body from a server on this machine, trusting
 // the fixture's authority alone.
 kit_test::run_result fetch_mixed(const https_fixture &f, const std::string &host, int port) {
   return run_debug("https://" + host + ":" + std::to_string(port) + "/mixed.bin",
-                   kit_test::stdout_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
+                   kit_test::stream_mode::pipe, {"SSL_CERT_FILE=" + f.pki.ca});
 }
 
 // How start_nginx and start_python_tls are called.
@@ -162,7 +163,7 @@ TEST(Program, HttpsTrustsOnlyTheStoreItIsGiven) {
     ASSERT_TRUE(tls_server_start(
         &server, tls_script{.cert = pki.good.cert, .key = pki.good.key, .pieces = {reply}}));
     kit_test::run_result r = run_debug("https://127.0.0.1:" + std::to_string(server.port) + "/",
-                                       kit_test::stdout_mode::pipe, c.env);
+                                       kit_test::stream_mode::pipe, c.env);
     tls_server_join(&server);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.out, c.out);

@@ -1,5 +1,6 @@
-// What the program's tests share: running the program at a URL, and the
-// few things that differ by system (one file per system).
+// What the program's tests share: running the program at a URL with its
+// standard streams broken as asked, and Python's server, whose start has a
+// file per system (under wine, the host's python3).
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 // Runs debug_at_url for url with standard output as out and the whole
 // environment env.
 kit_test::run_result run_debug(const std::string &url,
-                               kit_test::stdout_mode out = kit_test::stdout_mode::pipe,
+                               kit_test::stream_mode out = kit_test::stream_mode::pipe,
                                std::vector<std::string> env = {});
 
 // Ways a standard stream of the program can be broken.

@@ -12,6 +12,7 @@
 #include "test_body.h"
 #include "test_socket.h"
 #include "trace_blocks.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -176,10 +177,7 @@ TEST(Program, AgainstPythonHttpServer) {
   }
   std::string dir = kit_test::make_temp_dir();
   std::string body = mixed_body();
-  FILE *f = fopen((dir + "/mixed.bin").c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fwrite(body.data(), 1, body.size(), f);
-  fclose(f);
+  ASSERT_TRUE(kit_test::write_file(dir + "/mixed.bin", body));
   python_server server;
   ASSERT_TRUE(start_python(dir, &server));
   kit_test::run_result ok = run_debug("127.0.0.1:" + std::to_string(server.port) + "/mixed.bin");
@@ -263,8 +261,8 @@ TEST(Program, FailedTransfersExitOneWithTheirTrace) {
 TEST(Program, BodyThatCannotBeWrittenFails) {
   // A small body stays in the stream's buffer until the last flush, which
   // comes before the verdict: the trace gives one verdict, the true one.
-  for (kit_test::stdout_mode mode :
-       {kit_test::stdout_mode::dev_full, kit_test::stdout_mode::closed}) {
+  for (kit_test::stream_mode mode :
+       {kit_test::stream_mode::dev_full, kit_test::stream_mode::closed}) {
     loopback_server server;
     ASSERT_TRUE(server_listen(&server));
     server_start(&server,
@@ -349,8 +347,8 @@ TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
     const char *name = close_stderr ? "stderr closed" : "stdout closed";
     std::string program = kit_test::program_path("debug_at_url");
     kit_test::run_request request = {.program = program,
-                                     .out = close_stderr ? kit_test::stdout_mode::pipe
-                                                         : kit_test::stdout_mode::closed};
+                                     .out = close_stderr ? kit_test::stream_mode::pipe
+                                                         : kit_test::stream_mode::closed};
     std::string why;
     if (close_stderr && !break_stream(&request, 2, STREAM_CLOSED, &why))
       GTEST_SKIP() << why;

@@ -2,6 +2,7 @@
 // accepts and whose claims hold, and the program's behaviour as a command.
 #include "platdefs_targets.h"
 #include "run_program.h"
+#include "whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,21 +19,9 @@
 
 using kit_test::run_program;
 using kit_test::run_request;
-using kit_test::stdout_mode;
+using kit_test::stream_mode;
 
 namespace {
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const std::string &path, const std::string &text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 std::vector<std::string> split_lines(const std::string &text) {
   std::vector<std::string> lines;
@@ -64,7 +52,7 @@ std::string compile_c(const std::string &header, const std::string &probe,
                       const std::vector<std::string> &args, bool &ok, const std::string &compiler,
                       const std::string &compiler_flags) {
   std::string dir = kit_test::make_temp_dir();
-  write_file(dir + "/vxrconfig.h", header);
+  EXPECT_TRUE(kit_test::write_file(dir + "/vxrconfig.h", header)) << dir;
   std::vector<std::string> argv = {compiler};
   std::istringstream flags(compiler_flags);
   for (std::string flag; flags >> flag;)
@@ -92,7 +80,7 @@ std::string compile_probe(const std::string &header, bool expect_deprecated, boo
                    ok, compiler, compiler_flags);
 }
 
-const std::string golden = read_file(PLATDEFS_GOLDEN);
+const std::string golden = kit_test::file_contents(PLATDEFS_GOLDEN);
 
 // Where the probe cannot be compiled from here, the tests that do skip.
 #define SKIP_WITHOUT_COMPILER()                                                                    \
@@ -263,10 +251,10 @@ TEST(Platdefs, RunsGiveIdenticalBytesWhateverTheEnvironment) {
 
 TEST(Platdefs, WriteErrorsEndWithAMessageAndStatusOne) {
   struct {
-    stdout_mode mode;
+    stream_mode mode;
     std::string error;
-  } cases[] = {{stdout_mode::dev_full, kit_test::full_output_error()},
-               {stdout_mode::closed, std::strerror(EBADF)}};
+  } cases[] = {{stream_mode::dev_full, kit_test::full_output_error()},
+               {stream_mode::closed, std::strerror(EBADF)}};
   for (const char *program : {PLATDEFS_WIN32_PROGRAM, PLATDEFS_HOST_PLAIN_PROGRAM}) {
     for (auto &c : cases) {
       auto r = run_program({.program = program, .argv = {"gen/platdefs", "x"}, .out = c.mode});

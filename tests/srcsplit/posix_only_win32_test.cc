@@ -1,5 +1,5 @@
-// The POSIX build's terminal tests (terminal_test.cc) type lines into a
-// pseudo-terminal, and its interrupted-read test (interrupted_read_test.cc)
+// The POSIX build's terminal tests (terminal_posix_test.cc) type lines into a
+// pseudo-terminal, and its interrupted-read test (interrupted_read_posix_test.cc)
 // has a signal end a read with EINTR. Windows has neither, so they skip
 // here, by name.
 #include <gtest/gtest.h>

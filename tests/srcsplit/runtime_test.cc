@@ -139,7 +139,7 @@ TEST(OutputErrors, FullDiskIsAWriteError) {
     auto r = kit_test::run_program({.program = kit_test::program_path("srcsplit"),
                                     .argv = {"./srcsplit"},
                                     .input = input,
-                                    .out = kit_test::stdout_mode::dev_full});
+                                    .out = kit_test::stream_mode::dev_full});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               std::string("./srcsplit: write error: ") + kit_test::full_output_error() + "\n");
@@ -150,7 +150,7 @@ TEST(OutputErrors, ClosedStandardOutputIsAWriteError) {
   auto r = kit_test::run_program({.program = kit_test::program_path("srcsplit"),
                                   .argv = {"srcsplit"},
                                   .input = "x",
-                                  .out = kit_test::stdout_mode::closed});
+                                  .out = kit_test::stream_mode::closed});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "srcsplit: write error: Bad file descriptor\n");
 }
@@ -159,7 +159,7 @@ TEST(OutputErrors, NothingWrittenNeedsNoWrite) {
   auto r = kit_test::run_program({.program = kit_test::program_path("srcsplit"),
                                   .argv = {"srcsplit", "--filter-snarfage"},
                                   .input = "x y z",
-                                  .out = kit_test::stdout_mode::dev_full});
+                                  .out = kit_test::stream_mode::dev_full});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
 }

@@ -6,6 +6,7 @@
 //   copy   copy standard input to standard output, "err" to standard error,
 //          exit 3
 //   env    write "[<value of FOO>]"
+//   hang   write "hanging" and never end
 //   write  write "x", or "failed: <reason>" on standard error if that fails
 //   write-error  the same with the streams the other way round
 #include <cerrno>
@@ -27,6 +28,12 @@ int main(int argc, char **argv) {
         return 1;
     fputs("err\n", stderr);
     return 3;
+  }
+  if (strcmp(mode, "hang") == 0) {
+    puts("hanging");
+    fflush(stdout);
+    for (;;)
+      sleep(1000);
   }
   if (strcmp(mode, "env") == 0) {
     const char *foo = getenv("FOO");

@@ -1,9 +1,9 @@
 // Stands in for malloc, calloc, realloc and free, to refuse an allocation
-// on purpose, answer zero-byte requests with null, or count the blocks held. Include it in exactly
-// one file of a test executable: the definitions replace the C library's for the whole process, the
-// libraries it loads included. The sanitizers' allocators need the real ones, so under them nothing
-// is replaced (KIT_MALLOC_STAND_IN 0) and the tests that rely on it skip, as they do on Windows,
-// saying why (KIT_NO_MALLOC_STAND_IN).
+// on purpose, answer zero-byte requests with null, or count the blocks taken and held. Include it
+// in exactly one file of a test executable: the definitions replace the C library's for the whole
+// process, the libraries it loads included. The sanitizers' allocators need the real ones, so under
+// them nothing is replaced (KIT_MALLOC_STAND_IN 0) and the tests that rely on it skip, as they do
+// on Windows, saying why (KIT_NO_MALLOC_STAND_IN).
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,7 @@ struct malloc_watch {
   bool refused;          // an allocation was refused since arming
   bool tracking;         // count the blocks taken and given back
   long live_blocks;
+  long blocks_taken; // while tracking: the blocks taken (malloc, calloc, realloc of null)
   // Zero-byte requests answer null, as a C library may: malloc(0), calloc
   // with a zero count or size, and realloc(block, 0), which frees block.
   bool zero_is_null;
@@ -69,8 +70,10 @@ inline bool refuse() {
 }
 
 inline void note_taken(const void *block) {
-  if (watch.tracking && block != nullptr)
+  if (watch.tracking && block != nullptr) {
     watch.live_blocks++;
+    watch.blocks_taken++;
+  }
 }
 
 } // namespace kit_test

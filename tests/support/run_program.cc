@@ -1,11 +1,47 @@
 // The parts of the test runner that are the same on every system.
 #include "run_program.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "run_reports.h"
+
 namespace kit_test {
+
+run_result run_program(const run_request &request) {
+  started_program started = start_program(request);
+  return collect_program(started);
+}
+
+void fail_start(started_program &started, const std::string &step, const std::string &reason) {
+  started.process = -1;
+  started.failure = {};
+  started.failure.status = 127;
+  started.failure.started = false;
+  started.failure.err =
+      "run_program: cannot start " + started.program + ": " + step + ": " + reason + "\n";
+}
+
+run_result collect_failed_start(const started_program &started) {
+  return started.failure;
+}
+
+void report_deadline(const started_program &started) {
+  ADD_FAILURE() << "run_program: " << started.program << " did not end within "
+                << started.deadline_ms << " ms; it was ended";
+}
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int ms_left(const started_program &started) {
+  long long left = started.deadline - now_ms();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
 
 bool tools_required() {
   const char *v = getenv("KIT_REQUIRE_TOOLS");

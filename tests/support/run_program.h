@@ -1,6 +1,7 @@
 // Runs a built program the way a shell would, for program-level tests. One
 // interface, a file per system: run_program_posix.cc (fork, execve, the
-// emulator of a cross build) and run_program_win32.cc (CreateProcess).
+// emulator of a cross build) and run_program_win32.cc (CreateProcess, a
+// job object).
 #pragma once
 
 #include <functional>
@@ -10,40 +11,87 @@
 
 namespace kit_test {
 
-enum class stdout_mode {
-  pipe,     // captured into run_result::out
-  closed,   // descriptor 1 closed before exec
-  dev_full, // every write fails: /dev/full (ENOSPC) on POSIX; on Windows,
-            // which has no full device, a pipe whose reader is gone (EINVAL)
+// How the runner sets up a standard stream of the child.
+enum class stream_mode {
+  pipe,        // captured into run_result::out (or ::err)
+  closed,      // not open in the child
+  dev_full,    // every write fails: /dev/full (ENOSPC) on POSIX; on Windows,
+               // which has no full device, a pipe whose reader is gone (EINVAL)
+  reader_gone, // a pipe whose reader has gone before the child starts: EPIPE,
+               // and SIGPIPE at its default, on POSIX; EINVAL on Windows
+  read_only,   // open for reading only: every write fails (EBADF)
+  to_stderr,   // standard output only: the same pipe as standard error, to
+               // see the order of both in run_result::err
 };
+
+// How long a run may take unless its request says otherwise: a program that
+// hangs fails its test, and is ended, instead of stalling the suite.
+constexpr int default_deadline_ms = 60000;
 
 struct run_request {
   std::string program;                   // path of the executable
   std::vector<std::string> argv;         // argv[0] included; empty means {program}
   std::string input;                     // bytes fed to standard input
   std::optional<std::string> stdin_path; // open this path as standard input instead
-  stdout_mode out = stdout_mode::pipe;
-  // Standard error the same ways; run_result::err stays empty unless a pipe.
-  stdout_mode err = stdout_mode::pipe;
-  std::vector<std::string> env;   // the whole environment; empty by default
-  std::optional<std::string> cwd; // working directory of the child
-  std::function<void()> in_child; // runs in the child just before exec
-                                  // (POSIX only: a test that needs it skips
-                                  // on Windows, and run_program fails it)
+  stream_mode out = stream_mode::pipe;
+  stream_mode err = stream_mode::pipe; // run_result::err stays empty unless a pipe
+  std::vector<std::string> env;        // the whole environment; empty by default
+  std::optional<std::string> cwd;      // working directory of the child
+  // Runs in the child just before exec (POSIX only: a test that needs it
+  // skips on Windows, and run_program fails it). With no program, the forked
+  // child runs it instead of any program, and it must end the process
+  // itself (exit, for at-exit routines to run).
+  std::function<void()> in_child;
+  int deadline_ms = default_deadline_ms; // from the start to the end of the run
 };
 
 // Windows has no signals: a program that aborts or crashes there ends with
 // an exit status (3 for abort, the exception code for a crash).
 struct run_result {
-  int status = -1; // exit status, or -1 when killed by a signal
-  int signal = 0;  // the terminating signal, or 0
-  std::string out; // standard output bytes (stdout_mode::pipe only)
-  std::string err; // standard error bytes
+  int status = -1;        // exit status, or -1 when killed by a signal
+  int signal = 0;         // the terminating signal, or 0
+  std::string out;        // standard output bytes (stream_mode::pipe only)
+  std::string err;        // standard error bytes
+  bool timed_out = false; // the deadline passed and the runner ended the program
+  bool started = true;    // false when the program never ran (status 127)
 };
 
-// Starts the program and waits for it. In a cross build, a program built
-// for the target (an ELF file for the same machine as this test) is started
-// through the emulator, with the argv[0] asked for; others run directly.
+// A program between its start and its collection, which every started
+// program must have (it ends nothing before). Its fields belong to the
+// system's runner file.
+struct started_program {
+  std::string program;    // for the messages
+  std::string input;      // what is still to be fed to standard input
+  long long deadline = 0; // on now_ms()'s clock (run_reports.h)
+  int deadline_ms = 0;
+  bool through_emulator = false;
+  long long process = -1;                // pid, or the process handle; -1 if it never started
+  long long job = 0;                     // Windows: the job that holds it and its children
+  long long in = -1, out = -1, err = -1; // the runner's ends of the pipes, -1 when none
+  run_result failure;                    // the report of a start that failed
+};
+
+// Starts the program as the request says and returns at once. A start that
+// fails (no such program, too long a command line, no pipes, a failed chdir
+// or open in the child) reports the same way on every system: the program
+// never runs, and the collection says started false, status 127 and
+// "run_program: cannot start <program>: <step>: <reason>" on standard
+// error, as a shell would; the test decides what that means. A request
+// that cannot have a meaning on this system (in_child on Windows, a
+// program of the build machine under wine) fails the running test too.
+// In a cross build, a program built for the target (an ELF file for the
+// same machine as this test) is started through the emulator, with the
+// argv[0] asked for; others run directly.
+started_program start_program(const run_request &request);
+
+// Feeds the input, gathers the output and waits for the end of a started
+// program; every pipe and handle of it is closed afterwards. When the
+// deadline passes first, the program and every process it started are
+// ended, the running test fails with a message naming the program, and the
+// result says timed_out (with what had come until then).
+run_result collect_program(started_program &started);
+
+// start_program, then collect_program.
 run_result run_program(const run_request &request);
 
 // What run_program passes to execve: the path to start and the whole argv.
@@ -87,7 +135,7 @@ constexpr const char *no_host_programs =
 // (RLIMIT_AS). Never called on Windows.
 void limit_address_space(unsigned long bytes);
 
-// The system's text for the error that writes to stdout_mode::dev_full fail
+// The system's text for the error that writes to stream_mode::dev_full fail
 // with (strerror of ENOSPC on POSIX, of EINVAL on Windows).
 const char *full_output_error();
 

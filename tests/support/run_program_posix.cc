@@ -3,6 +3,7 @@
 #include "run_program.h"
 
 #include "emulator.h"
+#include "run_reports.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,12 +24,19 @@ extern char **environ;
 namespace kit_test {
 namespace {
 
-[[noreturn]] void child_fail(const char *what) {
+// The steps of the child before exec that can fail, as the parent names them.
+constexpr const char *child_steps[] = {
+    "chdir", "open standard input", "open /dev/full", "open /dev/null", "pipe", "dup2", "execve"};
+enum child_step { STEP_CHDIR, STEP_STDIN, STEP_FULL, STEP_NULL, STEP_PIPE, STEP_DUP2, STEP_EXEC };
+
+// The close-on-exec pipe the child reports a failed step on; the parent
+// reads either that or, once exec succeeded, nothing.
+int report_fd = -1;
+
+[[noreturn]] void child_fail(child_step step) {
   // Only async-signal-safe calls between fork and exec.
-  const char prefix[] = "run_program: ";
-  (void)!write(2, prefix, sizeof prefix - 1);
-  (void)!write(2, what, strlen(what));
-  (void)!write(2, "\n", 1);
+  int words[2] = {step, errno};
+  (void)!write(report_fd, words, sizeof words);
   _exit(127);
 }
 
@@ -36,7 +44,7 @@ void move_fd(int from, int to) {
   if (from == to)
     return;
   if (dup2(from, to) < 0)
-    child_fail("dup2");
+    child_fail(STEP_DUP2);
   close(from);
 }
 
@@ -75,24 +83,77 @@ void drop_emulator_signal_report(std::string &err) {
 
 // In the child: descriptor fd as mode asks, pipe_end the write end of its
 // capturing pipe.
-void place_output(stdout_mode mode, int pipe_end, int fd) {
+void place_output(stream_mode mode, int pipe_end, int fd) {
+  int other = -1;
   switch (mode) {
-  case stdout_mode::pipe:
+  case stream_mode::pipe:
     move_fd(pipe_end, fd);
-    break;
-  case stdout_mode::closed:
+    return;
+  case stream_mode::closed:
     close(fd);
-    close(pipe_end);
     break;
-  case stdout_mode::dev_full: {
-    int full = open("/dev/full", O_WRONLY);
-    if (full < 0)
-      child_fail("open /dev/full");
-    move_fd(full, fd);
-    close(pipe_end);
+  case stream_mode::dev_full:
+    other = open("/dev/full", O_WRONLY);
+    if (other < 0)
+      child_fail(STEP_FULL);
+    break;
+  case stream_mode::read_only:
+    other = open("/dev/null", O_RDONLY);
+    if (other < 0)
+      child_fail(STEP_NULL);
+    break;
+  case stream_mode::reader_gone: {
+    int p[2];
+    if (pipe(p) != 0)
+      child_fail(STEP_PIPE);
+    close(p[0]);
+    other = p[1];
     break;
   }
+  case stream_mode::to_stderr:
+    if (dup2(2, fd) < 0)
+      child_fail(STEP_DUP2);
+    break;
   }
+  if (other >= 0)
+    move_fd(other, fd);
+  close(pipe_end);
+}
+
+// In the child: everything the request asks for before the program starts.
+void prepare_child(const run_request &request, int in_read, int in_write, int out_write,
+                   int err_write) {
+  // A group of its own, so that a deadline ends whatever the program started.
+  setpgid(0, 0);
+  if (request.cwd && chdir(request.cwd->c_str()) != 0)
+    child_fail(STEP_CHDIR);
+  close(in_write);
+  if (request.stdin_path) {
+    int fd = open(request.stdin_path->c_str(), O_RDONLY);
+    if (fd < 0)
+      child_fail(STEP_STDIN);
+    move_fd(fd, 0);
+    close(in_read);
+  } else {
+    move_fd(in_read, 0);
+  }
+  // Standard error first: standard output may be made a copy of it.
+  place_output(request.err, err_write, 2);
+  place_output(request.out, out_write, 1);
+  // dup2 clears close-on-exec on 0, 1 and 2; everything else closes.
+  signal(SIGPIPE, SIG_DFL);
+}
+
+void close_fd(long long &fd) {
+  if (fd >= 0)
+    close(static_cast<int>(fd));
+  fd = -1;
+}
+
+// Ends the program and whatever it started in its group.
+void end_group(pid_t pid) {
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
 }
 
 } // namespace
@@ -152,11 +213,21 @@ exec_line command_for(const std::string &program, const std::vector<std::string>
   return line;
 }
 
-run_result run_program(const run_request &request) {
+started_program start_program(const run_request &request) {
+  started_program started;
+  started.program = request.program.empty() ? std::string("the forked child") : request.program;
+  started.deadline_ms = request.deadline_ms;
+  started.deadline = now_ms() + request.deadline_ms;
+  const bool fork_only = request.program.empty();
+  if (fork_only && !request.in_child) {
+    ADD_FAILURE() << "run_program: a request without a program needs in_child";
+    fail_start(started, "request", "neither a program nor in_child");
+    return started;
+  }
   exec_line line = command_for(request.program, request.argv);
-  std::vector<std::string> &args = line.argv;
+  started.through_emulator = line.path != request.program;
   std::vector<char *> argv;
-  for (auto &a : args)
+  for (auto &a : line.argv)
     argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> env_copy = request.env;
@@ -165,101 +236,163 @@ run_result run_program(const run_request &request) {
     envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
-    return {};
+  int fds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  int *in_pipe = fds, *out_pipe = fds + 2, *err_pipe = fds + 4, *report_pipe = fds + 6;
+  auto close_all = [&] {
+    for (int &fd : fds)
+      if (fd >= 0)
+        close(fd);
+  };
+  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC) ||
+      pipe2(report_pipe, O_CLOEXEC)) {
+    int e = errno;
+    close_all();
+    fail_start(started, "pipe", strerror(e));
+    return started;
+  }
   // A child that stops reading must not kill the test with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
+  // Nothing of this process's buffered output may be written twice.
+  fflush(stdout);
+  fflush(stderr);
 
   pid_t pid = fork();
-  if (pid < 0)
-    return {};
+  if (pid < 0) {
+    int e = errno;
+    close_all();
+    fail_start(started, "fork", strerror(e));
+    return started;
+  }
   if (pid == 0) {
-    if (request.cwd && chdir(request.cwd->c_str()) != 0)
-      child_fail("chdir");
-    if (request.stdin_path) {
-      int fd = open(request.stdin_path->c_str(), O_RDONLY);
-      if (fd < 0)
-        child_fail("open stdin");
-      move_fd(fd, 0);
-      close(in_pipe[0]);
-    } else {
-      move_fd(in_pipe[0], 0);
+    close(report_pipe[0]);
+    report_fd = report_pipe[1];
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    prepare_child(request, in_pipe[0], in_pipe[1], out_pipe[1], err_pipe[1]);
+    if (fork_only) {
+      close(report_fd); // started: the parent goes on
+      request.in_child();
+      static const char returned[] = "run_program: in_child returned, and there is no program\n";
+      (void)!write(2, returned, sizeof returned - 1);
+      _exit(127);
     }
-    place_output(request.out, out_pipe[1], 1);
-    place_output(request.err, err_pipe[1], 2);
-    // dup2 clears close-on-exec on 0, 1 and 2; everything else closes.
-    signal(SIGPIPE, SIG_DFL);
     if (request.in_child)
       request.in_child();
     execve(line.path.c_str(), argv.data(), envp.data());
-    child_fail("execve");
+    child_fail(STEP_EXEC);
   }
 
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
+  close(report_pipe[1]);
+  int words[2];
+  ssize_t n;
+  while ((n = read(report_pipe[0], words, sizeof words)) < 0 && errno == EINTR) {
+  }
+  close(report_pipe[0]);
+  if (n == ssize_t(sizeof words)) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    close(in_pipe[1]);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    fail_start(started, child_steps[words[0]], strerror(words[1]));
+    return started;
+  }
 
+  started.process = pid;
+  started.in = in_pipe[1];
+  started.out = out_pipe[0];
+  started.err = err_pipe[0];
+  if (request.stdin_path || request.input.empty()) {
+    close_fd(started.in);
+  } else {
+    fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+    started.input = request.input;
+  }
+  return started;
+}
+
+run_result collect_program(started_program &started) {
+  if (started.process < 0)
+    return collect_failed_start(started);
+  pid_t pid = static_cast<pid_t>(started.process);
   run_result result;
   size_t written = 0;
-  int in_fd = in_pipe[1];
-  if (request.stdin_path || request.input.empty()) {
-    close(in_fd);
-    in_fd = -1;
-  } else {
-    fcntl(in_fd, F_SETFL, O_NONBLOCK);
-  }
-  int out_fd = out_pipe[0], err_fd = err_pipe[0];
   char buf[65536];
-  while (in_fd >= 0 || out_fd >= 0 || err_fd >= 0) {
+  while (started.in >= 0 || started.out >= 0 || started.err >= 0) {
+    // Each open pipe, and the field that holds it.
     pollfd fds[3];
+    long long *owners[3];
     int n = 0;
-    if (in_fd >= 0)
-      fds[n++] = {in_fd, POLLOUT, 0};
-    if (out_fd >= 0)
-      fds[n++] = {out_fd, POLLIN, 0};
-    if (err_fd >= 0)
-      fds[n++] = {err_fd, POLLIN, 0};
-    if (poll(fds, n, -1) < 0) {
-      if (errno == EINTR)
+    for (long long *fd : {&started.in, &started.out, &started.err}) {
+      if (*fd < 0)
         continue;
+      owners[n] = fd;
+      fds[n++] = {static_cast<int>(*fd), static_cast<short>(fd == &started.in ? POLLOUT : POLLIN),
+                  0};
+    }
+    int ready = poll(fds, n, ms_left(started));
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready == 0) {
+      result.timed_out = true;
       break;
     }
+    if (ready < 0)
+      break;
     for (int i = 0; i < n; ++i) {
       if (!fds[i].revents)
         continue;
-      if (fds[i].fd == in_fd) {
-        ssize_t w = write(in_fd, request.input.data() + written, request.input.size() - written);
+      if (owners[i] == &started.in) {
+        ssize_t w =
+            write(fds[i].fd, started.input.data() + written, started.input.size() - written);
         if (w > 0)
-          written += w;
-        if (w < 0 && errno != EAGAIN && errno != EINTR)
-          written = request.input.size();
-        if (written == request.input.size()) {
-          close(in_fd);
-          in_fd = -1;
-        }
+          written += size_t(w);
+        if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == started.input.size())
+          close_fd(started.in);
         continue;
       }
-      int &fd = fds[i].fd == out_fd ? out_fd : err_fd;
-      std::string &sink = fds[i].fd == out_fd ? result.out : result.err;
-      ssize_t r = read(fd, buf, sizeof buf);
-      if (r > 0) {
-        sink.append(buf, r);
-      } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
-        close(fd);
-        fd = -1;
-      }
+      std::string &sink = owners[i] == &started.out ? result.out : result.err;
+      ssize_t r = read(fds[i].fd, buf, sizeof buf);
+      if (r > 0)
+        sink.append(buf, size_t(r));
+      else if (r == 0 || (errno != EINTR && errno != EAGAIN))
+        close_fd(*owners[i]);
     }
   }
+  close_fd(started.in);
+  close_fd(started.out);
+  close_fd(started.err);
 
+  // The streams are closed; the program may still run.
   int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  for (int pause_us = 500; !result.timed_out;) {
+    pid_t r = waitpid(pid, &wstatus, WNOHANG);
+    if (r == pid)
+      break;
+    if (r < 0 && errno != EINTR)
+      break;
+    if (r == 0 && ms_left(started) == 0)
+      result.timed_out = true;
+    else if (r == 0) {
+      usleep(pause_us);
+      pause_us = pause_us < 20000 ? 2 * pause_us : pause_us;
+    }
   }
+  if (result.timed_out) {
+    end_group(pid);
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    report_deadline(started);
+  }
+  started.process = -1;
   if (WIFEXITED(wstatus)) {
     result.status = WEXITSTATUS(wstatus);
   } else if (WIFSIGNALED(wstatus)) {
     result.signal = WTERMSIG(wstatus);
-    if (line.path != request.program)
+    if (started.through_emulator)
       drop_emulator_signal_report(result.err);
   }
   return result;

@@ -1,19 +1,24 @@
 // The POSIX runner: statuses, streams, signals and the environment of a
-// child started through the shell, and a cleanup of files beyond 32 bits.
+// child started through the shell, a deadline that ends a process group,
+// a forked child without a program, and a cleanup of files beyond 32 bits.
 #include "run_program.h"
+#include "whole_file.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using kit_test::run_program;
 using kit_test::run_request;
-using kit_test::stdout_mode;
+using kit_test::stream_mode;
 
 namespace {
 run_request shell(const std::string &script) {
@@ -41,20 +46,76 @@ TEST(RunProgram, Argv0IsPassedAsGiven) {
   EXPECT_EQ(r.out, "/some/dir/name\n");
 }
 
-TEST(RunProgram, StdoutModes) {
-  auto closed = shell("echo x 2>/dev/null || echo failed >&2");
-  closed.out = stdout_mode::closed;
-  EXPECT_EQ(run_program(closed).err, "failed\n");
-  auto full = shell("echo x || echo failed >&2");
-  full.out = stdout_mode::dev_full;
-  EXPECT_NE(run_program(full).err.find("failed"), std::string::npos);
-  // Standard error the same ways.
-  auto closed_err = shell("echo x >&2 || echo failed");
-  closed_err.err = stdout_mode::closed;
-  EXPECT_EQ(run_program(closed_err).out, "failed\n");
-  auto full_err = shell("echo x >&2 || echo failed");
-  full_err.err = stdout_mode::dev_full;
-  EXPECT_EQ(run_program(full_err).out, "failed\n");
+TEST(RunProgram, StreamModes) {
+  struct row {
+    const char *name;
+    stream_mode mode;
+    int error; // what the write fails with; 0: SIGPIPE ends the program
+  };
+  const row rows[] = {
+      {"closed", stream_mode::closed, EBADF},
+      {"full device", stream_mode::dev_full, ENOSPC},
+      {"read only", stream_mode::read_only, EBADF},
+      {"reader gone", stream_mode::reader_gone, 0},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    // Standard output and, the same ways, standard error.
+    for (int fd : {1, 2}) {
+      run_request request = {.program = KIT_TEST_ECHO_PROGRAM,
+                             .argv = {"echo", fd == 1 ? "write" : "write-error"}};
+      (fd == 1 ? request.out : request.err) = r.mode;
+      auto got = run_program(request);
+      std::string report = fd == 1 ? got.err : got.out;
+      if (r.error == 0) {
+        EXPECT_EQ(got.signal, SIGPIPE);
+      } else {
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(report, std::string("failed: ") + strerror(r.error) + "\n");
+      }
+    }
+  }
+  // Both streams on one pipe, in the order written.
+  auto both = shell("echo 1; echo 2 >&2; echo 3");
+  both.out = stream_mode::to_stderr;
+  auto got = run_program(both);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "1\n2\n3\n");
+}
+
+// The deadline ends whatever the program started too: nothing is left.
+TEST(RunProgram, ADeadlineEndsWhatTheProgramStarted) {
+  kit_test::run_result r;
+  EXPECT_NONFATAL_FAILURE(r = run_program({.program = "/bin/sh",
+                                           .argv = {"sh", "-c", "sleep 1000 & echo $!; wait"},
+                                           .deadline_ms = 300}),
+                          "/bin/sh did not end within 300 ms");
+  EXPECT_EQ(r.signal, SIGKILL);
+  pid_t left = pid_t(atol(r.out.c_str()));
+  ASSERT_GT(left, 0) << r.out;
+  // Killed, the sleep is reaped by whoever inherits it, at once or soon.
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    std::string stat = kit_test::file_contents("/proc/" + std::to_string(left) + "/stat");
+    size_t paren = stat.rfind(')');
+    gone = stat.empty() || (paren != std::string::npos && stat.compare(paren, 3, ") Z") == 0);
+    if (!gone)
+      usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "process " << left << " outlived its deadline";
+}
+
+// A fork with no program: the function runs in the child with the streams
+// set up, and its exit is the status.
+TEST(RunProgram, AForkedChildRunsInChildInsteadOfAProgram) {
+  auto r = run_program({.input = "ignored", .out = stream_mode::to_stderr, .in_child = [] {
+                          printf("out ");
+                          fflush(stdout);
+                          fputs("err", stderr);
+                          exit(6);
+                        }});
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.err, "out err");
 }
 
 TEST(RunProgram, EnvironmentIsEmptyUnlessGiven) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 using kit_test::run_program;
-using kit_test::stdout_mode;
+using kit_test::stream_mode;
 
 namespace {
 
@@ -55,22 +55,35 @@ TEST(RunProgram, ArgumentsSurviveTheCommandLine) {
   EXPECT_EQ(r.out, expected);
 }
 
-TEST(RunProgram, StdoutModes) {
-  auto closed = echo({"echo", "write"});
-  closed.out = stdout_mode::closed;
-  EXPECT_EQ(run_program(closed).err, std::string("failed: ") + strerror(EBADF) + "\n");
-  auto full = echo({"echo", "write"});
-  full.out = stdout_mode::dev_full;
-  EXPECT_EQ(run_program(full).err, std::string("failed: ") + kit_test::full_output_error() + "\n");
-  // Standard error the same ways.
-  auto closed_err = echo({"echo", "write-error"});
-  closed_err.err = stdout_mode::closed;
-  EXPECT_EQ(run_program(closed_err).out, std::string("failed: ") + strerror(EBADF) + "\n");
-  auto full_err = echo({"echo", "write-error"});
-  full_err.err = stdout_mode::dev_full;
-  EXPECT_EQ(run_program(full_err).out,
-            std::string("failed: ") + kit_test::full_output_error() + "\n");
+TEST(RunProgram, StreamModes) {
+  struct row {
+    const char *name;
+    kit_test::stream_mode mode;
+    std::string failure; // the reason the write fails with
+  };
+  const row rows[] = {
+      {"closed", stream_mode::closed, strerror(EBADF)},
+      {"full device", stream_mode::dev_full, kit_test::full_output_error()},
+      {"reader gone", stream_mode::reader_gone, kit_test::full_output_error()},
+      {"read only", stream_mode::read_only, strerror(EBADF)},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    auto out = echo({"echo", "write"});
+    out.out = r.mode;
+    EXPECT_EQ(run_program(out).err, "failed: " + r.failure + "\n");
+    // Standard error the same ways.
+    auto err = echo({"echo", "write-error"});
+    err.err = r.mode;
+    EXPECT_EQ(run_program(err).out, "failed: " + r.failure + "\n");
+  }
   EXPECT_EQ(run_program(echo({"echo", "write-error"})).err, "x\n");
+  // Standard output on standard error's pipe.
+  auto both = echo({"echo", "write"});
+  both.out = stream_mode::to_stderr;
+  auto got = run_program(both);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "x\n");
 }
 
 TEST(RunProgram, EnvironmentIsEmptyUnlessGiven) {

@@ -1,6 +1,6 @@
-// Reading a whole file, or the rest of an open stream, into a string: for
-// the tests and the benchmarks (header-only, so a benchmark needs no test
-// library).
+// Reading a whole file, or the rest of an open stream, into a string, and
+// writing a whole file from one: for the tests and the benchmarks
+// (header-only, so a benchmark needs no test library).
 #pragma once
 
 #include <cstdio>
@@ -34,6 +34,16 @@ inline std::string file_contents(const std::string &path) {
   std::string text;
   append_file(path, &text);
   return text;
+}
+
+// Makes path a file that holds bytes and nothing else (as written, no line
+// ends translated); false when it could not be written whole.
+inline bool write_file(const std::string &path, const std::string &bytes) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (f == nullptr)
+    return false;
+  bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && written;
 }
 
 } // namespace kit_test

@@ -1,7 +1,7 @@
 // Any word the system passes is a word: long words, control and high
 // bytes, empty words, words beyond ASCII; the standard-output states at
 // exit. Deep nesting and an exhausted heap under tight limits are in
-// limits_test.cc.
+// limits_posix_test.cc.
 #include <gtest/gtest.h>
 
 #include "file_fixture.h"
@@ -226,8 +226,8 @@ TEST(StandardOutput, ClosedOrFullChangesNothing) {
   // The program writes nothing to standard output, so a closed one is not
   // reported and a full one closes cleanly: the status stays the
   // expression's.
-  for (auto mode : {kit_test::stdout_mode::closed, kit_test::stdout_mode::dev_full}) {
-    SCOPED_TRACE(mode == kit_test::stdout_mode::closed ? "closed" : "/dev/full");
+  for (auto mode : {kit_test::stream_mode::closed, kit_test::stream_mode::dev_full}) {
+    SCOPED_TRACE(mode == kit_test::stream_mode::closed ? "closed" : "/dev/full");
     struct variant {
       std::vector<std::string> words;
       int status;

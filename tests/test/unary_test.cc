@@ -2,7 +2,7 @@
 // and the string tests, as every system answers them. What only some
 // systems have (symbolic links, FIFOs, sockets, set-id bits,
 // pseudo-terminals) skips where the fixture cannot make it; access() and
-// the real and effective ids are in access_test.cc, Windows' own answers
+// the real and effective ids are in access_posix_test.cc, Windows' own answers
 // in unary_win32_test.cc.
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "test_body.h"
 #include "test_certs.h"
 #include "web_servers.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ protected:
     root = pki.dir + "/www";
     ASSERT_TRUE(std::filesystem::create_directory(root));
     body = mixed_body();
-    ASSERT_TRUE(write_test_file(root + "/mixed.bin", body));
+    ASSERT_TRUE(kit_test::write_file(root + "/mixed.bin", body));
   }
   void TearDown() override { remove_test_pki(&pki); }
 

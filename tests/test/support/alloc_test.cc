@@ -98,7 +98,7 @@ TEST(Alloc, ZeroByteRequestsReturnWithoutEnding) {
   // A heap that answers a zero-byte request with null: the null comes back
   // and the process goes on, except from calloc_or_die, which asks for one
   // byte instead. In a child, where an end of the process is seen.
-  support_test::child_result r = support_test::run_in_child([] {
+  kit_test::run_result r = support_test::run_in_child([] {
     start_like_the_program();
     void *block = malloc_or_die(8);
     void *array = malloc_or_die(8);

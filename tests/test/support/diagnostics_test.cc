@@ -12,7 +12,7 @@
 #include "locale_selection.h"
 #include "run_program.h"
 
-using support_test::child_stdout;
+using kit_test::stream_mode;
 using support_test::run_in_child;
 
 namespace {
@@ -60,7 +60,7 @@ TEST(ReportError, FlushesStandardOutputFirst) {
         report_error(0, 0, "%s", "message");
         fputs("after\n", stdout);
       },
-      child_stdout::shared_with_stderr);
+      stream_mode::to_stderr);
   EXPECT_EQ(result.err, "pending outputtest: message\nafter\n");
 }
 
@@ -155,7 +155,7 @@ TEST(ReportErrorAtLine, WithoutTheFlagEveryMessageIsWritten) {
 // then the process ends through exit with the evaluation's status.
 struct exit_check_case {
   const char *name;
-  child_stdout out;
+  stream_mode out;
   const char *stdout_name; // for set_stdout_file_name, or null
   const char *written;     // written to standard output, or null
   bool flush_before_exit;  // make the write fail before the exit check
@@ -164,26 +164,26 @@ struct exit_check_case {
   std::string err;
 };
 
-// What a write to child_stdout::dev_full fails with, in a message.
+// What a write to stream_mode::dev_full fails with, in a message.
 std::string full(const char *prefix) {
   return std::string(prefix) + kit_test::full_output_error() + "\n";
 }
 
 const exit_check_case exit_check_cases[] = {
-    {"open, nothing written", child_stdout::pipe, nullptr, nullptr, false, 1, 1, ""},
-    {"open, output written", child_stdout::pipe, nullptr, "data\n", false, 0, 0, ""},
-    {"closed at start, nothing written", child_stdout::closed, nullptr, nullptr, false, 1, 1, ""},
-    {"closed at start, output written", child_stdout::closed, nullptr, "data", false, 0, 2,
+    {"open, nothing written", stream_mode::pipe, nullptr, nullptr, false, 1, 1, ""},
+    {"open, output written", stream_mode::pipe, nullptr, "data\n", false, 0, 0, ""},
+    {"closed at start, nothing written", stream_mode::closed, nullptr, nullptr, false, 1, 1, ""},
+    {"closed at start, output written", stream_mode::closed, nullptr, "data", false, 0, 2,
      "test: write error: Bad file descriptor\n"},
-    {"full device, output pending", child_stdout::dev_full, nullptr, "data", false, 0, 2,
+    {"full device, output pending", stream_mode::dev_full, nullptr, "data", false, 0, 2,
      full("test: write error: ")},
-    {"full device, nothing written", child_stdout::dev_full, nullptr, nullptr, false, 0, 0, ""},
+    {"full device, nothing written", stream_mode::dev_full, nullptr, nullptr, false, 0, 0, ""},
     // Where the bytes stay pending the close fails too, and says why.
-    {"earlier write error, then the close", child_stdout::read_only, nullptr, "data", true, 1, 2,
+    {"earlier write error, then the close", stream_mode::read_only, nullptr, "data", true, 1, 2,
      support_test::failed_writes_stay_pending
          ? std::string("test: write error: ") + strerror(EBADF) + "\n"
          : std::string("test: write error\n")},
-    {"file name before the message", child_stdout::dev_full, "out:put", "data", false, 0, 2,
+    {"file name before the message", stream_mode::dev_full, "out:put", "data", false, 0, 2,
      full("test: out:put: write error: ")},
 };
 
@@ -208,7 +208,7 @@ TEST(CheckStdoutAtExit, Cases) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, c.err);
-    if (c.out == child_stdout::pipe && c.written != nullptr) {
+    if (c.out == stream_mode::pipe && c.written != nullptr) {
       EXPECT_EQ(result.out, c.written);
     }
   }
@@ -248,7 +248,7 @@ TEST(CheckStdoutAtExit, ZeroFailureStatusLetsTheRunStatusStand) {
         atexit(check_stdout_at_exit);
         fputs("data", stdout);
       },
-      child_stdout::dev_full, 1);
+      stream_mode::dev_full, 1);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, full("test: write error: "));
 }

@@ -1,32 +1,24 @@
-// Runs a function in a forked child that then ends through the normal exit,
-// so that at-exit routines run, and collects its status and output. One
-// file per system: in_child_posix.cc forks; Windows has no fork, and
+// Runs a function in a child process that then ends through the normal exit,
+// so that at-exit routines run, and collects its status and output through
+// the test support's program runner (with its deadline). One file per
+// system: in_child_posix.cc has the runner fork a child that runs the
+// function instead of a program; Windows has no fork, and
 // in_child_win32.cc starts the test binary again on the same test instead.
 #pragma once
 
 #include <functional>
-#include <string>
+
+#include "run_program.h"
 
 namespace support_test {
 
-enum class child_stdout {
-  pipe,               // captured into child_result::out
-  shared_with_stderr, // the same pipe as standard error, to see the order of both
-  closed,             // descriptor 1 closed
-  dev_full,           // every write fails with ENOSPC
-  read_only,          // a descriptor open for reading only: every write fails with EBADF
-};
-
-struct child_result {
-  int status = -1; // exit status, or -1 when killed by a signal
-  int signal = 0;
-  std::string out;
-  std::string err;
-};
-
-// body runs in the child, which then calls exit with exit_status.
-child_result run_in_child(const std::function<void()> &body, child_stdout mode = child_stdout::pipe,
-                          int exit_status = 0);
+// body runs in the child, which then calls exit with exit_status. out is
+// how the child's standard output is set up (kit_test::stream_mode; a write
+// to dev_full fails with kit_test::full_output_error()); its standard error
+// is always captured.
+kit_test::run_result run_in_child(const std::function<void()> &body,
+                                  kit_test::stream_mode out = kit_test::stream_mode::pipe,
+                                  int exit_status = 0);
 
 // Whether the C runtime keeps the bytes of a failed write in the stream's
 // buffer (Windows), so that closing the stream fails again.

@@ -1,9 +1,10 @@
-// Windows has no fork: the child is this test binary started again on the
-// same test alone, told by its environment which call of run_in_child is
-// its own. Up to that call its output goes to a pipe the parent throws
-// away and run_in_child answers nothing; at that call the child's standard
-// streams become the ones asked for, the body runs and the process exits.
-// abort() ends a process with status 3.
+// Windows has no fork: the child is this test binary started again by the
+// runner on the same test alone, told by its environment which call of
+// run_in_child is its own. Up to that call it runs the test as the parent
+// did, and run_in_child answers nothing; at that call it writes a mark on
+// both streams, after which all is the body's: the parent keeps what
+// follows the mark. Standard output then becomes what was asked for, the
+// body runs and the process exits.
 #include "in_child.h"
 
 #include <windows.h>
@@ -14,15 +15,13 @@
 #include <gtest/gtest.h>
 #include <io.h>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include "child_pipes_win32.h"
-#include "run_program.h"
-#include "wide_text_win32.h"
 
 namespace support_test {
 namespace {
+
+// What the child writes on each stream when its call comes.
+constexpr char mark[] = "\n\x1e run_in_child: the body starts here \x1e\n";
 
 // Which call of run_in_child the running test is at.
 std::string counted_test;
@@ -37,129 +36,90 @@ int next_call() {
   return ++calls;
 }
 
-// A handle named by an environment variable of the child.
-HANDLE handle_from(const char *variable) {
-  const char *value = getenv(variable);
-  return value ? reinterpret_cast<HANDLE>(static_cast<intptr_t>(_strtoi64(value, nullptr, 10)))
-               : INVALID_HANDLE_VALUE;
-}
-
-// Descriptor fd from now on writes to a copy of h, as the C runtime and
-// the system both see it; h stays open.
-void redirect(int fd, HANDLE h) {
-  HANDLE copy;
-  DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE,
-                  DUPLICATE_SAME_ACCESS);
-  int from = _open_osfhandle(reinterpret_cast<intptr_t>(copy), _O_BINARY);
-  _dup2(from, fd);
+// Descriptor 1 from now on writes to h, as the C runtime and the system
+// both see it.
+void redirect_stdout(HANDLE h) {
+  int from = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+  _dup2(from, 1);
   _close(from);
-  SetStdHandle(fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE,
-               reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+  SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(1)));
 }
 
-[[noreturn]] void become_the_child(const std::function<void()> &body, child_stdout mode,
+[[noreturn]] void become_the_child(const std::function<void()> &body, kit_test::stream_mode out,
                                    int exit_status) {
   fflush(stdout);
   fflush(stderr);
-  HANDLE out = handle_from("KIT_IN_CHILD_OUT");
-  HANDLE err = handle_from("KIT_IN_CHILD_ERR");
-  redirect(2, err);
-  switch (mode) {
-  case child_stdout::pipe:
-  case child_stdout::dev_full: // a pipe whose reader is gone
-    redirect(1, out);
+  // Bytes as written, as a redirected stream of a program has them.
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+  (void)!_write(1, mark, sizeof mark - 1);
+  (void)!_write(2, mark, sizeof mark - 1);
+  switch (out) {
+  case kit_test::stream_mode::pipe:
     break;
-  case child_stdout::shared_with_stderr:
-    redirect(1, err);
+  case kit_test::stream_mode::dev_full: // no full device: a pipe whose reader is gone
+  case kit_test::stream_mode::reader_gone: {
+    HANDLE read = nullptr, write = nullptr;
+    if (CreatePipe(&read, &write, nullptr, 0)) {
+      CloseHandle(read);
+      redirect_stdout(write);
+    }
     break;
-  case child_stdout::closed:
+  }
+  case kit_test::stream_mode::to_stderr:
+    _dup2(2, 1);
+    SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(1)));
+    break;
+  case kit_test::stream_mode::closed:
     _close(1);
     SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
     break;
-  case child_stdout::read_only: {
+  case kit_test::stream_mode::read_only: {
     int fd = _open("NUL", _O_RDONLY | _O_BINARY);
     _dup2(fd, 1);
     _close(fd);
     break;
   }
   }
-  // Only the descriptors hold the pipes now: a pipe without a reader
-  // fails its writes.
-  CloseHandle(out);
-  CloseHandle(err);
   body();
   exit(exit_status);
 }
 
-std::string handle_text(HANDLE h) {
-  return std::to_string(reinterpret_cast<intptr_t>(h));
+// What follows the mark in text; false when the child never wrote it.
+bool after_mark(std::string &text) {
+  size_t at = text.find(mark);
+  if (at == std::string::npos)
+    return false;
+  text.erase(0, at + sizeof mark - 1);
+  return true;
 }
 
 } // namespace
 
-child_result run_in_child(const std::function<void()> &body, child_stdout mode, int exit_status) {
+kit_test::run_result run_in_child(const std::function<void()> &body, kit_test::stream_mode out,
+                                  int exit_status) {
   int call = next_call();
   const char *wanted = getenv("KIT_IN_CHILD");
   if (wanted != nullptr) {
     if (atoi(wanted) == call)
-      become_the_child(body, mode, exit_status);
+      become_the_child(body, out, exit_status);
     return {}; // a call before the child's own: its answer is not looked at
   }
 
-  child_result result;
-  kit_test::pipe_ends junk, out, err;
-  if (!kit_test::make_pipe(junk, false) || !kit_test::make_pipe(out, false) ||
-      !kit_test::make_pipe(err, false)) {
-    ADD_FAILURE() << "run_in_child: CreatePipe";
-    return result;
-  }
-  if (mode == child_stdout::dev_full)
-    kit_test::close_handle(out.read); // every write fails: nobody reads
-  std::vector<std::string> variables = kit_test::own_environment();
-  variables.push_back("KIT_IN_CHILD=" + std::to_string(call));
-  variables.push_back("KIT_IN_CHILD_OUT=" + handle_text(out.write));
-  variables.push_back("KIT_IN_CHILD_ERR=" + handle_text(err.write));
-  std::wstring environment = kit_test::environment_block(variables);
-  std::wstring command = L"\"" + kit_test::widen(kit_test::own_path()) + L"\" --gtest_filter=" +
-                         kit_test::widen(kit_test::current_test_name());
-
-  STARTUPINFOW start{};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdInput = nullptr;
-  start.hStdOutput = junk.write;
-  start.hStdError = junk.write;
-  PROCESS_INFORMATION process;
-  BOOL started =
-      CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                     environment.data(), nullptr, &start, &process);
-  kit_test::close_handle(junk.write);
-  kit_test::close_handle(out.write);
-  kit_test::close_handle(err.write);
-  if (!started) {
-    ADD_FAILURE() << "run_in_child: CreateProcessW failed with " << GetLastError();
-    kit_test::close_handle(junk.read);
-    kit_test::close_handle(out.read);
-    kit_test::close_handle(err.read);
-    return result;
-  }
-  CloseHandle(process.hThread);
-  std::string thrown_away;
-  std::thread junk_reader(kit_test::drain, junk.read, std::ref(thrown_away));
-  std::thread err_reader(kit_test::drain, err.read, std::ref(result.err));
-  if (out.read)
-    kit_test::drain(out.read, result.out);
-  err_reader.join();
-  junk_reader.join();
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  kit_test::close_handle(junk.read);
-  kit_test::close_handle(out.read);
-  kit_test::close_handle(err.read);
-  result.status = int(code);
-  return result;
+  std::vector<std::string> env = kit_test::own_environment();
+  env.push_back("KIT_IN_CHILD=" + std::to_string(call));
+  std::string self = kit_test::own_path();
+  kit_test::run_result r =
+      kit_test::run_program({.program = self,
+                             .argv = {self, "--gtest_filter=" + kit_test::current_test_name()},
+                             .env = env});
+  // Where the child set standard output to something else, the pipe holds
+  // only the mark.
+  bool out_marked = after_mark(r.out), err_marked = after_mark(r.err);
+  if ((!out_marked || !err_marked) && !r.timed_out)
+    ADD_FAILURE() << "run_in_child: the child never came to its call (status " << r.status << "):\n"
+                  << r.out << r.err;
+  return r;
 }
 
 const bool failed_writes_stay_pending = true;

@@ -1,7 +1,5 @@
 #include "test_body.h"
 
-#include <cstdio>
-
 std::string mixed_body() {
   std::string body;
   for (int i = 0; i < 3000; i++) {
@@ -14,12 +12,4 @@ std::string mixed_body() {
       body += std::string(70, 'w') + "\r\n\r\n";
   }
   return body;
-}
-
-bool write_test_file(const std::string &path, const std::string &bytes) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f)
-    return false;
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return fclose(f) == 0 && ok;
 }

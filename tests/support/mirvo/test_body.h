@@ -5,6 +5,3 @@
 #include <string>
 
 std::string mixed_body();
-
-// Writes bytes to path; false when it could not.
-bool write_test_file(const std::string &path, const std::string &bytes);

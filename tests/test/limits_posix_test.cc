@@ -123,7 +123,7 @@ void expect_nesting_evaluated(const std::vector<limits> &rows) {
       // or leave no room below them. The nested words take exactly as much.
       bool must_start = l.stack == 0 || argument_bytes(flat_words(depth)) * 4 < l.stack;
       // Too long a command line is refused by execve, in the child.
-      bool refused = flat.status == 127 && flat.err == "run_program: execve\n";
+      bool refused = !flat.started && flat.err.find(": execve: ") != std::string::npos;
       if ((flat.signal != 0 || refused) && !must_start)
         continue;
       EXPECT_EQ(flat.signal, 0);

@@ -2,7 +2,7 @@
 # The DLL exports its entry point alone, imports only the system's DLLs (no
 # C++ or threads runtime beside it) and is not tied to the interpreter's
 # DLL: it finds hl_eval_str among the host's modules when it is loaded.
-# usage: check-exports-pe.sh <objdump> <dll>
+# usage: check-exports_win32.sh <objdump> <dll>
 set -eu
 objdump=$1 dll=$2
 dump=$("$objdump" -p "$dll")

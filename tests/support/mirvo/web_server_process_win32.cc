@@ -94,8 +94,8 @@ bool server_process_start(web_server *server, const char *const *argv, const std
       "wait \"$p\"\n"
       ": >\"$d/ended\"\n";
   DeleteFileW(kit_test::widen(server->dir + "\\ended").c_str());
-  if (!write_test_file(server->dir + "\\launch.sh", script) ||
-      !write_test_file(server->dir + "\\running", ""))
+  if (!kit_test::write_file(server->dir + "\\launch.sh", script) ||
+      !kit_test::write_file(server->dir + "\\running", ""))
     return false;
   std::wstring line = L"/bin/sh \"" + kit_test::widen(d + "/launch.sh") + L"\"";
   STARTUPINFOW si = {};

@@ -67,7 +67,7 @@ bool start_nginx(web_server *server, const std::string &root, const std::string 
         "    }\n"
         "  }\n"
         "}\n";
-    if (!write_test_file(server->dir + "/nginx.conf", conf)) {
+    if (!kit_test::write_file(server->dir + "/nginx.conf", conf)) {
       *why = "cannot write the nginx configuration";
       return false;
     }
