@@ -17,7 +17,8 @@ bin/ on Windows)" ${on_path_default})
 if(WIN32 AND NOT KIT_INSTALL_PROGRAMS_ON_PATH)
   message(FATAL_ERROR "KIT_INSTALL_PROGRAMS_ON_PATH=OFF is not offered on Windows: a program finds "
                       "its DLLs only in its own folder, so the programs are installed in bin/, "
-                      "beside the DLLs")
+                      "beside the DLLs (a build folder configured before keeps the old default: "
+                      "configure it with -DKIT_INSTALL_PROGRAMS_ON_PATH=ON)")
 endif()
 set(KIT_PROGRAM_PREFIX "" CACHE STRING
   "Prefix of the installed programs' names and of their man pages, for example halvo-")
