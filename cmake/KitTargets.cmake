@@ -3,7 +3,7 @@
 # kit_program(<target> OUTPUT <name> SOURCES <src>... [LIBS <lib>...] [MAN <page>]
 #             [DYNAMIC] [COMPONENT <component>])
 # A program installed as <name> (with KIT_PROGRAM_PREFIX) in KIT_PROGRAM_DIR,
-# with its man page; it sees the kit's shared helpers (common/). It is
+# with its man page; it sees the kit's shared helpers (src/common/). It is
 # linked statically unless DYNAMIC or the build does not link statically.
 # COMPONENT defaults to programs.
 function(kit_program target)

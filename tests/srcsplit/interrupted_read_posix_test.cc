@@ -1,9 +1,9 @@
 // Reads that a signal interrupts: a host may install a handler without
 // SA_RESTART, and then a read waiting for input ends with EINTR. The
 // scanner takes such a read again, from a terminal (byte by byte, up to each
-// newline) as from a pipe. The scanner runs in a child of this process, which
-// a repeating timer interrupts while it waits; the test types only after
-// many interruptions.
+// newline) as from a pipe. The scanner runs in a child that the runner forks
+// (its deadline bounds a scan that never ends), which a repeating timer
+// interrupts while it waits; the test types only after many interruptions.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,13 +13,13 @@
 #include <signal.h>
 #include <string>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "filter.h"
 #include "input.h"
 #include "output.h"
+#include "run_program.h"
 #include "scanner.h"
 
 namespace {
@@ -34,10 +34,12 @@ void note_tick(int) {
   errno = saved;
 }
 
-// In the child: the scan of descriptor in, its output on out and err,
-// a timer interrupting it every millisecond.
-[[noreturn]] void scan_under_timer(int in, int ticks, int out, int err) {
+// In the child: the scan of descriptor in, its output on the standard
+// output and error the runner set up, a timer interrupting it every
+// millisecond.
+[[noreturn]] void scan_under_timer(int in, int ticks) {
   dup2(in, 0);
+  close(in);
   tick_fd = ticks;
   struct sigaction action = {};
   action.sa_handler = note_tick;
@@ -47,21 +49,11 @@ void note_tick(int) {
   itimerval every_ms = {{0, 1000}, {0, 1000}};
   setitimer(ITIMER_REAL, &every_ms, nullptr);
   filter_init(false);
-  output_init(nullptr, out, err);
+  output_init(nullptr, 1, 2);
   input_init();
   yylex();
   output_flush();
   _exit(0);
-}
-
-std::string read_all(int fd) {
-  std::string got;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0)
-      got.append(buf, static_cast<size_t>(n));
-  return got;
 }
 
 struct input_end {
@@ -101,24 +93,17 @@ TEST(InterruptedRead, IsTakenAgainFromAPipeAndFromATerminal) {
     if (!terminal) {
       ASSERT_TRUE(open_pipe(end)) << strerror(errno);
     }
-    int ticks[2], out[2], err[2];
+    int ticks[2];
     ASSERT_EQ(pipe(ticks), 0);
     ASSERT_EQ(fcntl(ticks[1], F_SETFL, O_NONBLOCK), 0); // a full pipe drops ticks
-    ASSERT_EQ(pipe(out), 0);
-    ASSERT_EQ(pipe(err), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    // Forked by the runner, which bounds the scan by its deadline.
+    kit_test::started_program child = kit_test::start_program({.in_child = [&] {
       close(end.write_fd);
       close(ticks[0]);
-      close(out[0]);
-      close(err[0]);
-      scan_under_timer(end.child_fd, ticks[1], out[1], err[1]);
-    }
+      scan_under_timer(end.child_fd, ticks[1]);
+    }});
     close(end.child_fd);
     close(ticks[1]);
-    close(out[1]);
-    close(err[1]);
 
     // The child is waiting in its first read well before the twentieth tick.
     char tick;
@@ -131,17 +116,14 @@ TEST(InterruptedRead, IsTakenAgainFromAPipeAndFromATerminal) {
     else
       close(end.write_fd);
 
-    const std::string got = read_all(out[0]), errors = read_all(err[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    kit_test::run_result r = kit_test::collect_program(child);
+    const std::string &got = r.out, &errors = r.err;
+    EXPECT_EQ(r.status, 0) << r.signal;
     EXPECT_EQ(errors, "");
     EXPECT_EQ(got, "(id . \"ab\")\neol\n");
     if (end.eof_char != 0)
       close(end.write_fd);
     close(ticks[0]);
-    close(out[0]);
-    close(err[0]);
   }
 }
 

@@ -1,6 +1,7 @@
 // The POSIX runner: statuses, streams, signals and the environment of a
 // child started through the shell, a deadline that ends a process group,
-// a forked child without a program, and a cleanup of files beyond 32 bits.
+// a failed start that closes its pipes, a forked child without a program, and
+// a cleanup of files beyond 32 bits.
 #include "run_program.h"
 #include "whole_file.h"
 
@@ -103,6 +104,21 @@ TEST(RunProgram, ADeadlineEndsWhatTheProgramStarted) {
       usleep(10000);
   }
   EXPECT_TRUE(gone) << "process " << left << " outlived its deadline";
+}
+
+// A start that fails, before or after the fork, leaves none of its pipes
+// open in the test.
+TEST(RunProgram, AStartThatFailsClosesItsPipes) {
+  auto open_descriptors = [] {
+    int n = 0;
+    for (int fd = 0; fd < 1024; ++fd)
+      n += fcntl(fd, F_GETFD) != -1;
+    return n;
+  };
+  int before = open_descriptors();
+  EXPECT_FALSE(run_program({.program = "/nonexistent/program", .input = "x"}).started);
+  EXPECT_FALSE(run_program({.program = "/bin/sh", .cwd = "/nonexistent/folder"}).started);
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 // A fork with no program: the function runs in the child with the streams
