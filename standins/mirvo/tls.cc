@@ -11,6 +11,7 @@
 #include "handle.h"
 #include "net_system.h"
 #include "peer_text.h"
+#include "tls_config.h"
 #include "tls_trust.h"
 #include "trace.h"
 
@@ -128,6 +129,7 @@ bool attach_socket(tls_session *s, int fd) {
 }
 
 MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
+  tls_settle_config();
   s->ctx = SSL_CTX_new(TLS_client_method());
   if (!s->ctx) {
     char error[160];
