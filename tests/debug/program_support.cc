@@ -27,10 +27,7 @@ bool start_python(const std::string &dir, python_server *server) {
 }
 
 void stop_python(python_server *server) {
-  server_process_stop(&server->process);
-  if (!server->process.dir.empty())
-    kit_test::remove_tree(server->process.dir);
-  server->process.dir.clear();
+  stop_web_server(&server->process);
 }
 
 bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *) {
