@@ -17,12 +17,15 @@ bool start_python(const std::string &dir, python_server *server) {
   const char *argv[] = {"python3", "-u",        "-m",          "http.server", "0",
                         "--bind",  "127.0.0.1", "--directory", root.c_str(),  nullptr};
   const std::string out = server->process.dir + "/stdout.txt";
-  if (!server_process_start(&server->process, argv, out))
-    return false;
   // "Serving HTTP on 127.0.0.1 port N (...)", once it listens.
-  std::string line = server_process_first_line(&server->process, out);
+  std::string line;
+  if (server_process_start(&server->process, argv, out))
+    line = server_process_first_line(&server->process, out);
   size_t at = line.find(" port ");
   server->port = at == std::string::npos ? 0 : atoi(line.c_str() + at + 6);
+  // A server that never said where it listens is ended, and its folder goes.
+  if (server->port <= 0)
+    stop_python(server);
   return server->port > 0;
 }
 

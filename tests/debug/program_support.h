@@ -36,6 +36,6 @@ struct python_server {
 // cannot, why says what stands in the way beyond a missing python3.
 bool python_available(std::string *why);
 
-// Serves dir; false when it did not come up.
+// Serves dir; false when it did not come up, with nothing of it left.
 bool start_python(const std::string &dir, python_server *server);
 void stop_python(python_server *server);
