@@ -1,9 +1,9 @@
-// What `test` asks the system about files, ids and terminals. One file per
-// system answers (file_system_posix.cc, file_system_win32.cc); the
-// evaluator asks only through these functions. A question that fails, or
-// that has no meaning on the system, is answered false: nothing here writes
-// a message or ends the process, except that running out of memory ends it
-// through malloc_or_die.
+// What `test` asks the system about files and ids. One file per system
+// answers (file_system_posix.cc, file_system_win32.cc); the evaluator asks
+// only through these functions and the kit's shared kit_is_terminal
+// (terminal.h). A question that fails, or that has no meaning on the
+// system, is answered false: nothing here writes a message or ends the
+// process, except that running out of memory ends it through malloc_or_die.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,3 @@ bool in_effective_group(const char *path);
 // (ACCESS_* bits; 0 asks only whether the file exists), -1 when they may
 // not or the file cannot be found.
 int check_effective_access(const char *path, int mode);
-
-// True when descriptor (0 or more) is open on a terminal.
-bool descriptor_is_terminal(int descriptor);

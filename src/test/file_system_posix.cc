@@ -1,5 +1,5 @@
 // The file questions of `test` answered by POSIX: stat, lstat, the access
-// calls, the process's ids and isatty.
+// calls and the process's ids.
 #include "command_words.h"
 #include "file_system.h"
 
@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "alloc.h"
-#include "terminal.h"
 
 // access() and faccessat() take the interface's modes unchanged.
 static_assert(ACCESS_READ == R_OK && ACCESS_WRITE == W_OK && ACCESS_EXECUTE == X_OK);
@@ -156,10 +155,6 @@ int check_effective_access(const char *path, int mode) {
   if (answer <= 0)
     return answer;
   return access_by_mode_bits(path, mode, euid, egid);
-}
-
-bool descriptor_is_terminal(int descriptor) {
-  return kit_is_terminal(descriptor);
 }
 
 char **command_words(int *, char **vector) {

@@ -20,7 +20,6 @@
 #include <cwctype>
 
 #include "alloc.h"
-#include "terminal.h"
 
 // The C runtime's own reading of the wide command line, as it reads the
 // narrow one for main (in msvcrt.dll, which every program here imports).
@@ -393,10 +392,6 @@ int check_effective_access(const char *path, int mode) {
   if ((mode & ACCESS_EXECUTE) && !directory && !program)
     return -1;
   return 0;
-}
-
-bool descriptor_is_terminal(int descriptor) {
-  return kit_is_terminal(descriptor);
 }
 
 char **command_words(int *count, char **vector) {

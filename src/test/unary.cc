@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "file_system.h"
+#include "terminal.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool is_terminal(const char *word) {
   long fd = strtol(number, nullptr, 10);
   if (errno == ERANGE || fd < 0 || fd > 2147483647)
     return false;
-  return descriptor_is_terminal(static_cast<int>(fd));
+  return kit_is_terminal(static_cast<int>(fd));
 }
 
 } // namespace

@@ -49,6 +49,15 @@ bool kernel_judges_effective_access() {
 #endif
 }
 
+// For the cases only the kernel can judge: without it, the answers come
+// from the permission bits.
+#define SKIP_WITHOUT_KERNEL_ACCESS_CHECK()                                                         \
+  do {                                                                                             \
+    if (!kernel_judges_effective_access())                                                         \
+      GTEST_SKIP() << "this kernel has no faccessat2: the C library judges by the permission "     \
+                      "bits";                                                                      \
+  } while (false)
+
 struct access_case {
   std::vector<std::string> words;
   int status;
@@ -237,8 +246,7 @@ TEST_F(AccessWithIds, TheSystemDecidesForTheEffectiveIds) {
   SKIP_WHERE_SANITIZED();
   // Root's files, judged for a real superuser acting as user 4242: the
   // permission bits alone would give the opposite answers.
-  if (!kernel_judges_effective_access())
-    GTEST_SKIP() << "this kernel has no faccessat2: the C library judges by the permission bits";
+  SKIP_WITHOUT_KERNEL_ACCESS_CHECK();
   owned("acl_granted", 0, 0, 0600);
   owned("acl_denied", 0, 0, 0644);
   if (!set_acl("acl_granted", "u:4242:r") || !set_acl("acl_denied", "u:4242:-"))
@@ -254,8 +262,7 @@ TEST_F(AccessWithIds, TheSystemDecidesForTheEffectiveIds) {
 
 TEST_F(AccessWithIds, AReadOnlyMountIsNotWritable) {
   SKIP_WHERE_SANITIZED();
-  if (!kernel_judges_effective_access())
-    GTEST_SKIP() << "this kernel has no faccessat2: the C library judges by the permission bits";
+  SKIP_WITHOUT_KERNEL_ACCESS_CHECK();
   ASSERT_EQ(mkdir(path("rw").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(path("ro").c_str(), 0755), 0);
   owned("rw/open", 0, 0, 0666);
@@ -313,8 +320,7 @@ TEST_F(AccessWithIds, AFilterRefusingTheAccessCallLeavesThePermissionBits) {
 
 TEST_F(AccessWithIds, AnImmutableFileStaysUnwritable) {
   SKIP_WHERE_SANITIZED();
-  if (!kernel_judges_effective_access())
-    GTEST_SKIP() << "this kernel has no faccessat2: the C library judges by the permission bits";
+  SKIP_WITHOUT_KERNEL_ACCESS_CHECK();
   // The kernel's EPERM for writing an immutable file is its answer, not a
   // refused call: the permission bits (0666) would say yes.
   owned("fixed", 65534, 65534, 0666);
