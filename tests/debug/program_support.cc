@@ -11,26 +11,22 @@ kit_test::run_result run_debug(const std::string &url, kit_test::stream_mode out
       {.program = program, .argv = {program, url}, .out = out, .env = std::move(env)});
 }
 
-bool start_python(const std::string &dir, python_server *server) {
-  server->process.dir = kit_test::make_temp_dir();
+bool start_python(const std::string &dir, web_server *server) {
+  server->dir = kit_test::make_temp_dir();
   const std::string root = server_process_path(dir);
   const char *argv[] = {"python3", "-u",        "-m",          "http.server", "0",
                         "--bind",  "127.0.0.1", "--directory", root.c_str(),  nullptr};
-  const std::string out = server->process.dir + "/stdout.txt";
-  if (!server_process_start(&server->process, argv, out))
-    return false;
+  const std::string out = server->dir + "/stdout.txt";
   // "Serving HTTP on 127.0.0.1 port N (...)", once it listens.
-  std::string line = server_process_first_line(&server->process, out);
+  std::string line;
+  if (server_process_start(server, argv, out))
+    line = server_process_first_line(server, out);
   size_t at = line.find(" port ");
   server->port = at == std::string::npos ? 0 : atoi(line.c_str() + at + 6);
+  // A server that never said where it listens is ended, and its folder goes.
+  if (server->port <= 0)
+    stop_web_server(server);
   return server->port > 0;
-}
-
-void stop_python(python_server *server) {
-  server_process_stop(&server->process);
-  if (!server->process.dir.empty())
-    kit_test::remove_tree(server->process.dir);
-  server->process.dir.clear();
 }
 
 bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *) {

@@ -26,16 +26,11 @@ enum broken_stream {
 // broken as kind; false, with the reason in why, where that cannot be done.
 bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *why);
 
-// Python's own HTTP server on a free loopback port (under wine, the host's).
-struct python_server {
-  web_server process;
-  int port = 0;
-};
-
 // Whether python3 with http.server can be started from here; when it
 // cannot, why says what stands in the way beyond a missing python3.
 bool python_available(std::string *why);
 
-// Serves dir; false when it did not come up.
-bool start_python(const std::string &dir, python_server *server);
-void stop_python(python_server *server);
+// Python's own HTTP server on a free loopback port (under wine, the
+// host's), serving dir; stop_web_server ends it. False when it did not come
+// up, with nothing of it left.
+bool start_python(const std::string &dir, web_server *server);

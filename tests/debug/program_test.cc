@@ -178,11 +178,14 @@ TEST(Program, AgainstPythonHttpServer) {
   std::string dir = kit_test::make_temp_dir();
   std::string body = mixed_body();
   ASSERT_TRUE(kit_test::write_file(dir + "/mixed.bin", body));
-  python_server server;
-  ASSERT_TRUE(start_python(dir, &server));
+  web_server server;
+  bool up = start_python(dir, &server);
+  if (!up)
+    kit_test::remove_tree(dir);
+  ASSERT_TRUE(up);
   kit_test::run_result ok = run_debug("127.0.0.1:" + std::to_string(server.port) + "/mixed.bin");
   kit_test::run_result missing = run_debug("127.0.0.1:" + std::to_string(server.port) + "/nope");
-  stop_python(&server);
+  stop_web_server(&server);
   kit_test::remove_tree(dir);
 
   EXPECT_EQ(ok.status, 0);

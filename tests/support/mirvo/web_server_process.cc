@@ -1,5 +1,6 @@
 #include "web_server_process.h"
 
+#include "run_program.h"
 #include "test_socket.h"
 #include "whole_file.h"
 
@@ -14,4 +15,13 @@ std::string server_process_first_line(web_server *server, const std::string &out
       break;
   }
   return "";
+}
+
+// Here rather than with the TLS servers: Python's plain server, built
+// without TLS too, stops the same way.
+void stop_web_server(web_server *server) {
+  server_process_stop(server);
+  if (!server->dir.empty())
+    kit_test::remove_tree(server->dir);
+  server->dir.clear();
 }

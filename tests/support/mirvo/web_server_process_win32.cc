@@ -4,11 +4,9 @@
 // goes, or after ten minutes whatever happens here, then writes "ended".
 #include "web_server_process.h"
 
-#include <cstdio>
 #include <string>
 #include <windows.h>
 
-#include "test_body.h"
 #include "test_socket.h"
 #include "whole_file.h"
 #include "wide_text_win32.h"

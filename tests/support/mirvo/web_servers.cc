@@ -129,10 +129,3 @@ bool start_python_tls(web_server *server, const std::string &root, const std::st
   }
   return true;
 }
-
-void stop_web_server(web_server *server) {
-  server_process_stop(server);
-  if (!server->dir.empty())
-    kit_test::remove_tree(server->dir);
-  server->dir.clear();
-}
