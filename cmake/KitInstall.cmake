@@ -136,6 +136,17 @@ function(kit_man_page page component)
   install(FILES ${installed} DESTINATION ${M_DIR}/man${section} ${args})
 endfunction()
 
+# kit_pc_escape(<var> <path>): path as a .pc file must write it to be read
+# back whole. pkg-config ends a line at "#" and splits the flags at blanks
+# and quotes; a backslash before any of them, or before itself, keeps the
+# character as it is.
+function(kit_pc_escape var path)
+  foreach(c "\\" " " "#" "'" "\"")
+    string(REPLACE "${c}" "\\${c}" path "${path}")
+  endforeach()
+  set(${var} "${path}" PARENT_SCOPE)
+endfunction()
+
 # kit_install_pkg_config(<target> <component>): the pkg-config file
 # <target>.pc made from <target>.pc.in of the calling folder, which names
 # the configured prefix (@KIT_PC_PREFIX@, @KIT_PC_LIBDIR@, @KIT_PC_INCLUDEDIR@).
@@ -144,12 +155,10 @@ function(kit_install_pkg_config target component)
   # and leaves them out of the flags (a package for /usr gets -l alone). An
   # install under another --prefix is found with pkg-config's own
   # --define-prefix (a libdir one folder deep) or --define-variable=prefix=.
-  # pkg-config splits the flags at blanks unless they are escaped, and takes
-  # "\ " for a blank of the path.
-  string(REPLACE " " "\\ " KIT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  kit_pc_escape(KIT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
   foreach(dir LIBDIR INCLUDEDIR)
     if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
-      string(REPLACE " " "\\ " KIT_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+      kit_pc_escape(KIT_PC_${dir} "${CMAKE_INSTALL_${dir}}")
     else()
       set(KIT_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
     endif()

@@ -1,8 +1,8 @@
 #!/bin/sh
-# An install prefix with blanks in it, configured as such: the .pc file
-# names it so that pkg-config's flags keep each path whole (a blank escaped
-# as "\ "), and a host built with them, as a shell or make reads them, finds
-# the header and the library.
+# An install prefix with blanks, a "#" and a quote in it, configured as
+# such: the .pc file names it so that pkg-config keeps each path whole
+# (each such character escaped with a backslash), and a host built with its
+# flags, as a shell or make reads them, finds the header and the library.
 # usage: check-prefix-with-spaces.sh SOURCE_DIR WORK_DIR TESTS_DIR CC CXX "C_FLAGS" "CXX_FLAGS"
 set -eu
 source_dir=$1 build=$2 here=$3 cc=$4 cxx=$5 cflags=$6 cxxflags=$7
@@ -10,7 +10,7 @@ source_dir=$1 build=$2 here=$3 cc=$4 cxx=$5 cflags=$6 cxxflags=$7
 . "$here/install_checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-prefix="$work/inst dir/pre fix"
+prefix="$work/inst dir/pre fix #2's"
 rm -f "$build/CMakeCache.txt"
 if ! cmake -G Ninja -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIT_TESTS=OFF \
   -DKIT_BENCH=OFF -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_FLAGS="$cflags" \
