@@ -39,7 +39,17 @@ bool server_process_running(web_server *server) {
 void server_process_stop(web_server *server) {
   if (server->pid > 0) {
     kill(server->pid, SIGTERM);
-    waitpid(server->pid, nullptr, 0);
+    // Five seconds to end as asked (each server runs as one process).
+    bool ended = false;
+    for (int waited_ms = 0; !ended && waited_ms < 5000; waited_ms += 10) {
+      ended = waitpid(server->pid, nullptr, WNOHANG) == server->pid;
+      if (!ended)
+        usleep(10 * 1000);
+    }
+    if (!ended) {
+      kill(server->pid, SIGKILL);
+      waitpid(server->pid, nullptr, 0);
+    }
   }
   server->pid = -1;
 }
