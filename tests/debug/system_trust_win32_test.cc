@@ -108,8 +108,9 @@ TEST(SystemTrust, AnAuthorityInTheRootStoreIsTrusted) {
   }
 
   // The server's own certificate distrusted: refused though its authority
-  // is trusted; another of that authority still passes, and with
-  // SSL_CERT_FILE the system stores, Disallowed too, are not read.
+  // is trusted; others of that authority, one through an intermediate the
+  // server sends, still pass, and with SSL_CERT_FILE the system stores,
+  // Disallowed too, are not read.
   std::string leaf = der_of_pem(pki.good.cert);
   ASSERT_FALSE(leaf.empty());
   ASSERT_TRUE(add_to_store(L"Disallowed", leaf));
@@ -117,13 +118,22 @@ TEST(SystemTrust, AnAuthorityInTheRootStoreIsTrusted) {
     tls_server server;
     expect_refused(fetch(pki.good, &server), server, rejected);
   }
-  {
+  for (const cert_pair *other : {&pki.hostile_names, &pki.chained}) {
     tls_server server;
-    expect_verified(fetch(pki.hostile_names, &server));
+    expect_verified(fetch(*other, &server));
   }
   {
     tls_server server;
     expect_verified(fetch(pki.good, &server, {"SSL_CERT_FILE=" + pki.ca}));
+  }
+
+  // The intermediate the server sends distrusted.
+  std::string intermediate = der_of_pem(pki.intermediate);
+  ASSERT_FALSE(intermediate.empty());
+  ASSERT_TRUE(add_to_store(L"Disallowed", intermediate));
+  {
+    tls_server server;
+    expect_refused(fetch(pki.chained, &server), server, rejected);
   }
 
   // The authority distrusted, in ROOT as well: what it issued is refused.
