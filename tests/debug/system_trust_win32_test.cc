@@ -87,7 +87,7 @@ const char rejected[] = "== Info: Stopped: the server certificate failed verific
 
 // One test, for the stores keep what each step adds: trusted first, then
 // distrusted.
-TEST(SystemTrust, AnAuthorityInTheRootStoreIsTrusted) {
+TEST(SystemTrust, RootIsTrustedDisallowedIsRefused) {
   test_pki pki;
   ASSERT_TRUE(make_test_pki(&pki));
   std::string der = der_of_pem(pki.ca);
