@@ -24,10 +24,12 @@ namespace mirvo {
 
 namespace {
 
+using cert_list = STACK_OF(X509);
+
 // Every certificate OpenSSL can read of the named system store, into
 // certs; one it cannot read is passed over. False when the store cannot be
 // opened or memory runs out.
-bool read_system_store(const wchar_t *name, STACK_OF(X509) * certs) {
+bool read_system_store(const wchar_t *name, cert_list *certs) {
   HCERTSTORE system = CertOpenSystemStoreW(0, name);
   if (!system)
     return false;
@@ -48,10 +50,11 @@ bool read_system_store(const wchar_t *name, STACK_OF(X509) * certs) {
   return ok;
 }
 
-// Whether cert is one of distrusted. Matched on the whole encoding
-// (X509_cmp compares the encodings, its cached digests first): exactly the
-// certificate Windows holds, which no digest collision can stand in for.
-bool is_distrusted(const STACK_OF(X509) * distrusted, const X509 *cert) {
+// Whether cert is one of distrusted. X509_cmp matches the SHA-1 digest of
+// the whole encoding (the thumbprint Windows files a certificate under)
+// and then the whole encoding of what is signed: no digest collision can
+// make a certificate of other names, key or extensions match.
+bool is_distrusted(const cert_list *distrusted, const X509 *cert) {
   for (int i = 0; i < sk_X509_num(distrusted); i++) {
     if (X509_cmp(sk_X509_value(distrusted, i), cert) == 0)
       return true;
@@ -61,7 +64,7 @@ bool is_distrusted(const STACK_OF(X509) * distrusted, const X509 *cert) {
 
 // Whether a distrusted certificate issued cert: its issuer was left out of
 // the trust, so the chain stops below it.
-bool issued_by_distrusted(const STACK_OF(X509) * distrusted, X509 *cert) {
+bool issued_by_distrusted(const cert_list *distrusted, X509 *cert) {
   for (int i = 0; i < sk_X509_num(distrusted); i++) {
     X509 *d = sk_X509_value(distrusted, i);
     if (X509_check_issued(d, cert) == X509_V_OK && X509_verify(cert, X509_get0_pubkey(d)) == 1)
@@ -73,7 +76,7 @@ bool issued_by_distrusted(const STACK_OF(X509) * distrusted, X509 *cert) {
 
 // Frees a store's distrusted certificates with the store.
 void free_distrusted(void *, void *ptr, CRYPTO_EX_DATA *, int, long, void *) {
-  sk_X509_pop_free(static_cast<STACK_OF(X509) *>(ptr), X509_free);
+  sk_X509_pop_free(static_cast<cert_list *>(ptr), X509_free);
 }
 
 // The slot of an X509_STORE that holds its distrusted certificates; taken
@@ -89,7 +92,7 @@ int distrusted_index() {
 // under one, is rejected, whatever else is wrong with it. The verdict
 // stands even when verification is turned off, as any other does.
 int refuse_distrusted(int ok, X509_STORE_CTX *ctx) {
-  const STACK_OF(X509) *distrusted = static_cast<const STACK_OF(X509) *>(
+  const cert_list *distrusted = static_cast<const cert_list *>(
       X509_STORE_get_ex_data(X509_STORE_CTX_get0_store(ctx), distrusted_index()));
   X509 *cert = X509_STORE_CTX_get_current_cert(ctx);
   if (!distrusted || !cert)
@@ -109,8 +112,7 @@ int refuse_distrusted(int ok, X509_STORE_CTX *ctx) {
 // wanted the self-signed ones: a certificate in the store is a trust
 // anchor to OpenSSL when it is self-signed. One the store already holds is
 // passed over.
-void add_trusted(X509_STORE *store, STACK_OF(X509) * certs, const STACK_OF(X509) * distrusted,
-                 bool roots) {
+void add_trusted(X509_STORE *store, cert_list *certs, const cert_list *distrusted, bool roots) {
   for (int i = 0; i < sk_X509_num(certs); i++) {
     X509 *x = sk_X509_value(certs, i);
     if ((roots || !(X509_get_extension_flags(x) & EXFLAG_SS)) && !is_distrusted(distrusted, x))
@@ -121,9 +123,9 @@ void add_trusted(X509_STORE *store, STACK_OF(X509) * certs, const STACK_OF(X509)
 
 // The system store of that name added to store; false when it cannot be
 // read.
-bool add_system_store(X509_STORE *store, const wchar_t *name, const STACK_OF(X509) * distrusted,
+bool add_system_store(X509_STORE *store, const wchar_t *name, const cert_list *distrusted,
                       bool roots) {
-  STACK_OF(X509) *certs = sk_X509_new_null();
+  cert_list *certs = sk_X509_new_null();
   bool ok = certs && read_system_store(name, certs);
   if (ok)
     add_trusted(store, certs, distrusted, roots);
@@ -133,8 +135,8 @@ bool add_system_store(X509_STORE *store, const wchar_t *name, const STACK_OF(X50
 
 // Reads the store Disallowed and gives it to store, which frees it; when
 // it holds any certificate, the store's verification refuses it.
-bool take_distrusted(X509_STORE *store, const STACK_OF(X509) * *distrusted) {
-  STACK_OF(X509) *certs = sk_X509_new_null();
+bool take_distrusted(X509_STORE *store, const cert_list **distrusted) {
+  cert_list *certs = sk_X509_new_null();
   int index = distrusted_index();
   if (!certs || index < 0 || !read_system_store(L"Disallowed", certs) ||
       X509_STORE_set_ex_data(store, index, certs) != 1) {
@@ -168,7 +170,7 @@ bool tls_load_system_trust(ssl_ctx_st *ctx, char *error, size_t error_size) {
   X509_STORE *store = SSL_CTX_get_cert_store(ctx);
   // Without the distrust no trust: a certificate Windows refuses must not
   // pass here.
-  const STACK_OF(X509) *distrusted = nullptr;
+  const cert_list *distrusted = nullptr;
   if (!take_distrusted(store, &distrusted)) {
     snprintf(error, error_size, "the system store Disallowed cannot be read");
     return false;
