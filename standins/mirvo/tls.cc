@@ -161,6 +161,7 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
     }
     return MIRVOE_TLS;
   }
+  // No callback here: the trust may have given the store one of its own.
   SSL_CTX_set_verify(s->ctx, h->verify_peer ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
   static const unsigned char alpn[] = "\x08http/1.1";
   s->ssl = SSL_new(s->ctx);

@@ -106,9 +106,12 @@ bool make(issued *out, const char *cn, const char *names, const issued *issuer, 
   return ok && X509_sign(x, issuer ? issuer->key : out->key, EVP_sha256()) > 0;
 }
 
-bool write_pem(const issued &i, const std::string &cert_path, const std::string &key_path) {
+// i's certificate, then that of next if given (the chain a server sends),
+// and i's key when key_path is not empty.
+bool write_pem(const issued &i, const std::string &cert_path, const std::string &key_path,
+               const issued *next = nullptr) {
   FILE *c = fopen(cert_path.c_str(), "w");
-  bool ok = c && PEM_write_X509(c, i.cert) == 1;
+  bool ok = c && PEM_write_X509(c, i.cert) == 1 && (!next || PEM_write_X509(c, next->cert) == 1);
   if (c)
     ok = fclose(c) == 0 && ok;
   if (key_path.empty())
@@ -130,6 +133,21 @@ bool server_cert(const test_pki *pki, cert_pair *out, const char *label, const c
   return ok;
 }
 
+// The server certificate pki->chained from an intermediate authority of
+// ca, its file holding the intermediate after it.
+bool chained_cert(test_pki *pki, const char *names, const issued *ca) {
+  issued intermediate, leaf;
+  pki->intermediate = pki->dir + "/intermediate.pem";
+  pki->chained = {pki->dir + "/chained.pem", pki->dir + "/chained.key"};
+  bool ok = make(&intermediate, "kit test intermediate", nullptr, ca, -day, 30 * day) &&
+            make(&leaf, "kit test server", names, &intermediate, -day, 30 * day) &&
+            write_pem(intermediate, pki->intermediate, "") &&
+            write_pem(leaf, pki->chained.cert, pki->chained.key, &intermediate);
+  free_issued(&intermediate);
+  free_issued(&leaf);
+  return ok;
+}
+
 } // namespace
 
 bool make_test_pki(test_pki *pki) {
@@ -148,6 +166,7 @@ bool make_test_pki(test_pki *pki) {
   ok = ok && write_pem(ca, pki->ca, "") && std::filesystem::create_directory(pki->ca_dir) &&
        write_pem(ca, pki->ca_dir + hashed, "") &&
        server_cert(pki, &pki->good, "good", good, &ca, -day, 30 * day) &&
+       chained_cert(pki, good, &ca) &&
        server_cert(pki, &pki->wrong_name, "wrong_name", "DNS:other.invalid", &ca, -day, 30 * day) &&
        server_cert(pki, &pki->expired, "expired", good, &ca, -30 * day, -day) &&
        server_cert(pki, &pki->not_yet_valid, "not_yet_valid", good, &ca, day, 30 * day) &&

@@ -42,7 +42,7 @@ bool send_raw(int fd, const std::string &bytes) {
 
 void serve_tls(tls_server *server, int fd, const tls_script &script) {
   SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
-  if (!ctx || SSL_CTX_use_certificate_file(ctx, script.cert.c_str(), SSL_FILETYPE_PEM) != 1 ||
+  if (!ctx || SSL_CTX_use_certificate_chain_file(ctx, script.cert.c_str()) != 1 ||
       SSL_CTX_use_PrivateKey_file(ctx, script.key.c_str(), SSL_FILETYPE_PEM) != 1) {
     SSL_CTX_free(ctx);
     return;

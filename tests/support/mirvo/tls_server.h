@@ -8,7 +8,7 @@
 #include <vector>
 
 struct tls_script {
-  std::string cert, key;           // PEM files the server presents
+  std::string cert, key;           // PEM files the server presents; cert may add its chain
   std::vector<std::string> pieces; // written in order inside TLS, with a short pause between
   bool close_notify = true;        // after the answer, send close_notify before closing
   bool hold_open = false;          // after the answer, wait for the client to close
