@@ -8,6 +8,7 @@
 #include <openssl/x509v3.h>
 
 #include "run_program.h"
+#include "tls_config.h"
 
 namespace {
 
@@ -150,6 +151,9 @@ bool chained_cert(test_pki *pki, const char *names, const issued *ca) {
 } // namespace
 
 bool make_test_pki(test_pki *pki) {
+  // Often a test's first call of OpenSSL, which settles for the process
+  // whether a configuration file is read: as the library settles it.
+  mirvo::tls_settle_config();
   pki->dir = kit_test::make_temp_dir();
   const char *good = "DNS:localhost,IP:127.0.0.1,IP:::1";
   issued ca, other;

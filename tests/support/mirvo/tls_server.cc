@@ -5,6 +5,7 @@
 
 #include "loopback_server.h"
 #include "test_socket.h"
+#include "tls_config.h"
 
 namespace {
 
@@ -121,6 +122,10 @@ void serve(tls_server *server, tls_script script) {
 } // namespace
 
 bool tls_server_start(tls_server *server, const tls_script &script, bool ipv6) {
+  // The server answers as its script says, whatever configuration file a
+  // test elsewhere in the same wine prefix has planted for OpenSSL to find:
+  // it reads what the library under test reads on this system.
+  mirvo::tls_settle_config();
   loopback_server plain;
   if (!server_listen(&plain, ipv6))
     return false;
