@@ -110,10 +110,7 @@ imports=$("$objdump" -p "$work/static/host.exe" | awk '/DLL Name:/ { print tolow
   grep -v -e '^kernel32.dll$' -e '^msvcrt.dll$' -e '^api-ms-win-' || true)
 [ -z "$imports" ] || fail "the statically linked host imports $imports"
 out=$(run_wine "$work/static/host.exe")
-expected_host='[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)
-][(define opt-arg-output "out.txt")
-]'
-[ "$out" = "$expected_host" ] || fail "the statically linked host printed: $out"
+[ "$out" = "$own_interpreter_output" ] || fail "the statically linked host printed: $out"
 
 # The example, from the install tree, finds both DLLs beside it.
 out=$(run_wine "$kit/bin/optdemo.exe" -v -v)
