@@ -61,16 +61,12 @@ done
 grep -q '^LIBRARY libargbridge-0.dll' "$kit/lib/argbridge.def" ||
   fail "argbridge.def does not name its DLL: $(cat "$kit/lib/argbridge.def")"
 
-# run PROGRAM ARG...: PROGRAM's output with the emulator, within a deadline,
-# without the carriage returns of the Windows C library.
-run() {
-  timeout 300 "$@" | tr -d '\r'
-}
-# run_wine PROGRAM ARG...: likewise, with the emulator.
+# run_wine PROGRAM ARG...: PROGRAM's output with the emulator, within a
+# deadline, without the carriage returns of the Windows C library.
 emulator="$*"
 run_wine() {
   # shellcheck disable=SC2086
-  run $emulator "$@"
+  timeout 300 $emulator "$@" | tr -d '\r'
 }
 
 # cmake_host SOURCE FOLDER PREFIX [OPTION...]: SOURCE's CMake project built
