@@ -14,15 +14,11 @@ for f in "$test_program" "$floor" "$spawner"; do
 done
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
 
-# How a program is linked: static, static-pie or dynamic. The floor is only
-# a floor when it starts the way `test` does (a static-pie program
-# relocates itself, about half the instructions of the floor).
-link_kind() {
-  readelf -lW "$1" | awk '
-    /^Elf file type is/ { type = $5 }
-    /^ *INTERP/ { interp = 1 }
-    END { print interp ? "dynamic" : type == "EXEC" ? "static" : "static-pie" }'
-}
+# How a program is linked (link_kind): static, static-pie or dynamic. The
+# floor is only a floor when it starts the way `test` does (a static-pie
+# program relocates itself, about half the instructions of the floor).
+# shellcheck source=tests/install/install_checks.sh
+. "$(dirname "$0")/../tests/install/install_checks.sh"
 link=$(link_kind "$test_program")
 floor_link=$(link_kind "$floor")
 if [ "$link" != "$floor_link" ]; then

@@ -14,7 +14,10 @@ endif()
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME halvo-kit)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME halvo-kit-${PROJECT_VERSION}-${kit_package_system})
+# The archive's name, kept apart: CPack leaves its own variable naming the
+# source archive.
+set(KIT_PACKAGE_FILE_NAME halvo-kit-${PROJECT_VERSION}-${kit_package_system})
+set(CPACK_PACKAGE_FILE_NAME ${KIT_PACKAGE_FILE_NAME})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # One archive of these components (in the build folder, or cpack -B).
 set(CPACK_INSTALL_CMAKE_PROJECTS

@@ -95,18 +95,18 @@ function(kit_install_shared_library target component)
     # library is made.
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_NAME ${target}-${KIT_ABI_VERSION}
                                                 ARCHIVE_OUTPUT_NAME ${target})
+    set(dll lib${target}-${KIT_ABI_VERSION}.dll)
     set(def ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
     target_link_options(${target} PRIVATE LINKER:--output-def,${def})
     add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -DDEF=${def} -DDLL=lib${target}-${KIT_ABI_VERSION}.dll
+      COMMAND ${CMAKE_COMMAND} -DDEF=${def} -DDLL=${dll}
               -P ${PROJECT_SOURCE_DIR}/cmake/windows/def-library.cmake
       VERBATIM)
     file(STRINGS ${dir}/${target}.pc.in description REGEX "^Description: ")
     string(REPLACE "Description: " "" description "${description}")
-    kit_windows_resources(${target} "${description}" lib${target}-${KIT_ABI_VERSION}.dll)
+    kit_windows_resources(${target} "${description}" ${dll})
     kit_install_args(args ${component})
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}.def DESTINATION ${CMAKE_INSTALL_LIBDIR}
-            ${args})
+    install(FILES ${def} DESTINATION ${CMAKE_INSTALL_LIBDIR} ${args})
   endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dir}/${target}.map)
   kit_install_library(${target} ${component} ${ARGN})

@@ -26,14 +26,13 @@ execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE kit_host_arch
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 execute_process(COMMAND dpkg-query -W -f=\${source:Version} libssl-dev:${kit_host_arch}
                 OUTPUT_VARIABLE kit_openssl_version ERROR_QUIET)
-set(kit_openssl ${kit_cross_cache}/${KIT_CROSS_TRIPLET}/openssl-${kit_openssl_version})
-set(KIT_MINGW_OPENSSL ${kit_openssl})
+set(KIT_MINGW_OPENSSL ${kit_cross_cache}/${KIT_CROSS_TRIPLET}/openssl-${kit_openssl_version})
 set(OPENSSL_USE_STATIC_LIBS ON)
-if(EXISTS ${kit_openssl}/.built)
-  set(OPENSSL_INCLUDE_DIR ${kit_openssl}/include CACHE PATH "" FORCE)
+if(EXISTS ${KIT_MINGW_OPENSSL}/.built)
+  set(OPENSSL_INCLUDE_DIR ${KIT_MINGW_OPENSSL}/include CACHE PATH "" FORCE)
   # The finder's names for MinGW's libraries.
-  set(LIB_EAY ${kit_openssl}/lib/libcrypto.a CACHE FILEPATH "" FORCE)
-  set(SSL_EAY ${kit_openssl}/lib/libssl.a CACHE FILEPATH "" FORCE)
+  set(LIB_EAY ${KIT_MINGW_OPENSSL}/lib/libcrypto.a CACHE FILEPATH "" FORCE)
+  set(SSL_EAY ${KIT_MINGW_OPENSSL}/lib/libssl.a CACHE FILEPATH "" FORCE)
 endif()
 
 # Every program and DLL carries its own C++ runtime, libgcc and winpthreads,

@@ -348,8 +348,10 @@ function(platdefs_probe_target prefix compiler flags)
       endforeach()
       list(LENGTH fits fitting)
       if(fitting GREATER 1)
+        # What the compiler said to one of the probes it passed.
+        list(GET fits -1 last)
         list(JOIN fits ", " fits)
-        platdefs_fail("${compiler}" "${flags}" ${dir} ${name}_${size}
+        platdefs_fail("${compiler}" "${flags}" ${dir} ${name}_${last}
                       "gives impossible sizes: ${probe} is ${fits} bytes at once")
       elseif(fitting EQUAL 1)
         set(answer ${fits})

@@ -61,16 +61,12 @@ done
 grep -q '^LIBRARY libargbridge-0.dll' "$kit/lib/argbridge.def" ||
   fail "argbridge.def does not name its DLL: $(cat "$kit/lib/argbridge.def")"
 
-# run PROGRAM ARG...: PROGRAM's output with the emulator, within a deadline,
-# without the carriage returns of the Windows C library.
-run() {
-  timeout 300 "$@" | tr -d '\r'
-}
-# run_wine PROGRAM ARG...: likewise, with the emulator.
+# run_wine PROGRAM ARG...: PROGRAM's output with the emulator, within a
+# deadline, without the carriage returns of the Windows C library.
 emulator="$*"
 run_wine() {
   # shellcheck disable=SC2086
-  run $emulator "$@"
+  timeout 300 $emulator "$@" | tr -d '\r'
 }
 
 # cmake_host SOURCE FOLDER PREFIX [OPTION...]: SOURCE's CMake project built
@@ -110,10 +106,7 @@ imports=$("$objdump" -p "$work/static/host.exe" | awk '/DLL Name:/ { print tolow
   grep -v -e '^kernel32.dll$' -e '^msvcrt.dll$' -e '^api-ms-win-' || true)
 [ -z "$imports" ] || fail "the statically linked host imports $imports"
 out=$(run_wine "$work/static/host.exe")
-expected_host='[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)
-][(define opt-arg-output "out.txt")
-]'
-[ "$out" = "$expected_host" ] || fail "the statically linked host printed: $out"
+[ "$out" = "$own_interpreter_output" ] || fail "the statically linked host printed: $out"
 
 # The example, from the install tree, finds both DLLs beside it.
 out=$(run_wine "$kit/bin/optdemo.exe" -v -v)

@@ -70,8 +70,7 @@ man_pages_see_also "$work"
 symbols_versioned "$(find "$kit" -name 'libargbridge.so.*.*')" ARGBRIDGE_0
 page_example_builds "$kit/share/man/man3/export_options_to_halvo.3" "$here/own_interpreter" \
   "$work/own_interpreter" "$cc" "$cflags" "$kit" "$(dirname "$(find "$kit" -name argbridge.pc)")" \
-  "$(printf '%s\n%s\n%s' '[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)' \
-    '][(define opt-arg-output "out.txt")' ']')" "$@"
+  "$own_interpreter_output" "$@"
 
 # The stand-ins added to the same prefix: the example finds both libraries
 # from its own place.

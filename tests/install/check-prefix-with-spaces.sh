@@ -27,7 +27,5 @@ cp "$here"/own_interpreter/*.c "$work"
 (cd "$work" && eval "\"\$cc\" $cflags -Wall -Wextra -Werror -o host host.c interpreter.c $flags") \
   >"$work/cc.log" 2>&1 || fail "the host did not build with $flags: $(cat "$work/cc.log")"
 out=$(LD_LIBRARY_PATH=$(dirname "$(dirname "$pc")") "$work/host") || fail "the host failed: $out"
-[ "$out" = '[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)
-][(define opt-arg-output "out.txt")
-]' ] || fail "the host printed: $out"
+[ "$out" = "$own_interpreter_output" ] || fail "the host printed: $out"
 echo ok

@@ -31,7 +31,5 @@ if ! cmake -G Ninja -S "$here/own_interpreter" -B "$work/host" -DCMAKE_TOOLCHAIN
 fi
 need_file "$work/host/libargbridge-0.dll"
 out=$(timeout 300 "$@" "$work/host/host.exe" | tr -d '\r')
-[ "$out" = '[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)
-][(define opt-arg-output "out.txt")
-]' ] || fail "the host built against $name.zip printed: $out"
+[ "$out" = "$own_interpreter_output" ] || fail "the host built against $name.zip printed: $out"
 echo ok

@@ -9,6 +9,13 @@ fail() {
   exit 1
 }
 
+# What the host of own_interpreter/ prints: the texts its interpreter is
+# given, each in brackets (for the scripts that source this file).
+# shellcheck disable=SC2034
+own_interpreter_output='[(define opt-enabled-output #t) (define have-opt-output #t)][(define opt-ct-output 2)
+][(define opt-arg-output "out.txt")
+]'
+
 need_file() {
   for _f; do
     [ -f "$_f" ] || fail "not installed: $_f"

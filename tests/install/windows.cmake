@@ -23,16 +23,12 @@ else()
   kit_tool_missing("install tests: no clang, lld-link or llvm-dlltool for the MSVC host")
 endif()
 
-# The release archive, unpacked where a path has a space.
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(system win64)
-else()
-  set(system win32)
-endif()
+# The release archive (named by KitPackage.cmake), unpacked where a path
+# has a space.
 add_test(NAME install_windows_release_zip
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check-release-zip.sh ${CMAKE_BINARY_DIR}
-          ${CMAKE_CURRENT_SOURCE_DIR} "${CMAKE_TOOLCHAIN_FILE}"
-          halvo-kit-${PROJECT_VERSION}-${system} ${KIT_EMULATOR})
+          ${CMAKE_CURRENT_SOURCE_DIR} "${CMAKE_TOOLCHAIN_FILE}" ${KIT_PACKAGE_FILE_NAME}
+          ${KIT_EMULATOR})
 set_tests_properties(install_windows_release_zip PROPERTIES TIMEOUT 600)
 
 # Twin builds in two folders install the same bytes.
