@@ -321,7 +321,7 @@ started_program start_program(const run_request &request) {
 
 run_result collect_program(started_program &started) {
   if (started.process < 0)
-    return collect_failed_start(started);
+    return started.failure;
   HANDLE process = as_handle(started.process);
   run_result result;
   stream_work work[3] = {{started.in >= 0 ? as_handle(started.in) : nullptr, &started.input, true},
