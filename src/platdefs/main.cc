@@ -2,7 +2,6 @@
 // standard output. Every value was settled when this program was built; a
 // run only writes text, the same on every run, whatever the arguments.
 #include "platdefs_config.h"
-#include "target_facts.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -76,7 +75,7 @@ void build_header() {
   line("#define VXR_ENABLE_ELISP %d /* 0 or 1 */", PLATDEFS_ENABLE_ELISP);
   fixed("");
   fixed("/* Set to 1 if the stack grows up, 0 otherwise. */");
-  line("#define VXR_STACK_GROWS_UP %d /* 0 or 1 */", target.stack_grows_up);
+  line("#define VXR_STACK_GROWS_UP %d /* 0 or 1 */", PLATDEFS_STACK_GROWS_UP);
   fixed("");
   fixed("/* C compiler's syntax for inline functions if any,");
   fixed("   otherwise undefined. */");
@@ -84,33 +83,34 @@ void build_header() {
   fixed("");
   fixed("/* Standard types. */");
   fixed("/* These are always defined */");
-  line("#define VXR_SIZEOF_CHAR %d", target.sizeof_char);
-  line("#define VXR_SIZEOF_UNSIGNED_CHAR %d", target.sizeof_unsigned_char);
-  line("#define VXR_SIZEOF_SHORT %d", target.sizeof_short);
-  line("#define VXR_SIZEOF_UNSIGNED_SHORT %d", target.sizeof_unsigned_short);
-  line("#define VXR_SIZEOF_LONG %d", target.sizeof_long);
-  line("#define VXR_SIZEOF_UNSIGNED_LONG %d", target.sizeof_unsigned_long);
-  line("#define VXR_SIZEOF_INT %d", target.sizeof_int);
-  line("#define VXR_SIZEOF_UNSIGNED_INT %d", target.sizeof_unsigned_int);
-  line("#define VXR_SIZEOF_SIZE_T %d", target.sizeof_size_t);
+  line("#define VXR_SIZEOF_CHAR %d", PLATDEFS_SIZEOF_CHAR);
+  line("#define VXR_SIZEOF_UNSIGNED_CHAR %d", PLATDEFS_SIZEOF_UNSIGNED_CHAR);
+  line("#define VXR_SIZEOF_SHORT %d", PLATDEFS_SIZEOF_SHORT);
+  line("#define VXR_SIZEOF_UNSIGNED_SHORT %d", PLATDEFS_SIZEOF_UNSIGNED_SHORT);
+  line("#define VXR_SIZEOF_LONG %d", PLATDEFS_SIZEOF_LONG);
+  line("#define VXR_SIZEOF_UNSIGNED_LONG %d", PLATDEFS_SIZEOF_UNSIGNED_LONG);
+  line("#define VXR_SIZEOF_INT %d", PLATDEFS_SIZEOF_INT);
+  line("#define VXR_SIZEOF_UNSIGNED_INT %d", PLATDEFS_SIZEOF_UNSIGNED_INT);
+  line("#define VXR_SIZEOF_SIZE_T %d", PLATDEFS_SIZEOF_SIZE_T);
   fixed("");
   fixed("/* Size of (unsigned) long long or 0 if not available (vxr_t_*64 may");
   fixed("   be more likely to be what you want */");
-  line("#define VXR_SIZEOF_LONG_LONG %d", target.sizeof_long_long);
-  line("#define VXR_SIZEOF_UNSIGNED_LONG_LONG %d", target.sizeof_unsigned_long_long);
+  line("#define VXR_SIZEOF_LONG_LONG %d", PLATDEFS_SIZEOF_LONG_LONG);
+  line("#define VXR_SIZEOF_UNSIGNED_LONG_LONG %d", PLATDEFS_SIZEOF_UNSIGNED_LONG_LONG);
   fixed("");
   fixed("/* handling for the deprecated long_long and ulong_long types */");
   fixed("/* If anything suitable is available, it'll be defined here.  */");
   fixed("#if (VXR_ENABLE_DEPRECATED == 1)");
   // A compiler without long long would reject these lines, and the comment
   // above promises them only where the type is there.
-  if (target.sizeof_long_long != 0) {
+  if (PLATDEFS_SIZEOF_LONG_LONG != 0) {
     fixed("typedef long long long_long;");
     fixed("typedef unsigned long long ulong_long;");
   }
   fixed("#endif /* VXR_ENABLE_DEPRECATED == 1 */");
   fixed("");
   fixed("/* These are always defined. */");
+  // The 8-, 16- and 32-bit types exist: the configure step stops otherwise.
   fixed("typedef int8_t vxr_t_int8;");
   fixed("typedef uint8_t vxr_t_uint8;");
   fixed("typedef int16_t vxr_t_int16;");
@@ -119,29 +119,31 @@ void build_header() {
   fixed("typedef uint32_t vxr_t_uint32;");
   fixed("typedef intmax_t vxr_t_intmax;");
   fixed("typedef uintmax_t vxr_t_uintmax;");
-  line("#define VXR_SIZEOF_INTMAX %d", target.sizeof_intmax);
+  line("#define VXR_SIZEOF_INTMAX %d", PLATDEFS_SIZEOF_INTMAX);
   fixed("");
   fixed("/* 64-bit integer -- if available VXR_HAVE_T_INT64 will be 1 and");
   fixed("   vxr_t_int64 will be a suitable type, otherwise VXR_HAVE_T_INT64");
   fixed("   will be 0. */");
-  line("#define VXR_HAVE_T_INT64 %d /* 0 or 1 */", target.have_int64);
-  line("typedef %s vxr_t_int64;", target.int64);
+  // The 64-bit types are named in any case; where they are missing the
+  // header says so, and the names stand for the widest types instead.
+  line("#define VXR_HAVE_T_INT64 %d /* 0 or 1 */", PLATDEFS_HAVE_INT64);
+  line("typedef %s vxr_t_int64;", PLATDEFS_HAVE_INT64 ? "int64_t" : "intmax_t");
   fixed("");
   fixed("/* 64-bit unsigned integer -- if available VXR_HAVE_T_UINT64 will");
   fixed("   be 1 and vxr_t_uint64 will be a suitable type, otherwise");
   fixed("   VXR_HAVE_T_UINT64 will be 0. */");
-  line("#define VXR_HAVE_T_UINT64 %d /* 0 or 1 */", target.have_uint64);
-  line("typedef %s vxr_t_uint64;", target.uint64);
+  line("#define VXR_HAVE_T_UINT64 %d /* 0 or 1 */", PLATDEFS_HAVE_UINT64);
+  line("typedef %s vxr_t_uint64;", PLATDEFS_HAVE_UINT64 ? "uint64_t" : "uintmax_t");
   fixed("");
   fixed("/* vxr_t_ptrdiff_t and size, always defined -- defined to long if");
   fixed("   platform doesn't have ptrdiff_t. */");
   fixed("typedef ptrdiff_t vxr_t_ptrdiff;");
-  line("#define VXR_SIZEOF_VXR_T_PTRDIFF %d", target.sizeof_ptrdiff);
+  line("#define VXR_SIZEOF_VXR_T_PTRDIFF %d", PLATDEFS_SIZEOF_PTRDIFF);
   fixed("");
   fixed("/* Size of intptr_t or 0 if not available */");
-  line("#define VXR_SIZEOF_INTPTR_T %d", target.sizeof_intptr);
+  line("#define VXR_SIZEOF_INTPTR_T %d", PLATDEFS_SIZEOF_INTPTR);
   fixed("/* Size of uintptr_t or 0 if not available */");
-  line("#define VXR_SIZEOF_UINTPTR_T %d", target.sizeof_uintptr);
+  line("#define VXR_SIZEOF_UINTPTR_T %d", PLATDEFS_SIZEOF_UINTPTR);
   fixed("");
   fixed("/* same as POSIX \"struct timespec\" -- always defined */");
   fixed("typedef struct timespec vxr_t_timespec;");

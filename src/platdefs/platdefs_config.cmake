@@ -3,7 +3,7 @@
 # compiler by compiling (never running) probes: for the build host that is
 # this build's C compiler with its C flags, so the header describes what the
 # interpreter's C sources will be compiled for. The values go into
-# platdefs_config.h, which main.cc (through target_facts.h) writes out.
+# platdefs_config.h, which main.cc writes out.
 
 # The facts, one entry each: NAME|kind|probe|answer for 32-bit Win32.
 # platdefs_config.h defines PLATDEFS_<NAME> to each answer. Kinds:

@@ -153,12 +153,12 @@ MIRVOcode setup(MIRVO *h, tls_session *s, int fd, const url_parts *url) {
   bool loaded = h->ca_file ? SSL_CTX_load_verify_locations(s->ctx, h->ca_file, nullptr) == 1
                            : tls_load_system_trust(s->ctx, error, sizeof error);
   if (!loaded) {
-    if (h->ca_file) {
+    if (!*error)
       error_text(error, sizeof error, "unknown reason");
+    if (h->ca_file)
       trace_info(h, "Stopped: could not load the CA certificates in %s: %s\n", h->ca_file, error);
-    } else {
+    else
       trace_info(h, "Stopped: could not load the default CA certificates: %s\n", error);
-    }
     return MIRVOE_TLS;
   }
   // No callback here: the trust may have given the store one of its own.

@@ -15,7 +15,8 @@ namespace mirvo {
 // X509_V_ERR_CERT_REJECTED, so the caller sets its verify mode with no
 // callback (a callback of the SSL_CTX would replace the store's), and the
 // store frees what it holds with ctx. True on success; false with the
-// reason in error, ctx then usable but trusting nothing new.
+// reason in error, or error left as it was when the reason is OpenSSL's
+// queued error, ctx then usable but trusting nothing new.
 bool tls_load_system_trust(ssl_ctx_st *ctx, char *error, size_t error_size);
 
 } // namespace mirvo
