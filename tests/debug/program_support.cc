@@ -28,13 +28,3 @@ bool start_python(const std::string &dir, web_server *server) {
     stop_web_server(server);
   return server->port > 0;
 }
-
-bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *) {
-  // On Windows, which has no full device, the runner's full stream is a
-  // pipe whose reader has gone, so there those two are one case.
-  kit_test::stream_mode mode = kind == STREAM_CLOSED ? kit_test::stream_mode::closed
-                               : kind == STREAM_FULL ? kit_test::stream_mode::dev_full
-                                                     : kit_test::stream_mode::reader_gone;
-  (fd == 1 ? request->out : request->err) = mode;
-  return true;
-}

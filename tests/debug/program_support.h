@@ -1,6 +1,6 @@
-// What the program's tests share: running the program at a URL with its
-// standard streams broken as asked, and Python's server, whose start has a
-// file per system (under wine, the host's python3).
+// What the program's tests share: running the program at a URL, and
+// Python's server, whose availability has a file per system (under wine,
+// the host's python3).
 #pragma once
 
 #include <string>
@@ -14,17 +14,6 @@
 kit_test::run_result run_debug(const std::string &url,
                                kit_test::stream_mode out = kit_test::stream_mode::pipe,
                                std::vector<std::string> env = {});
-
-// Ways a standard stream of the program can be broken.
-enum broken_stream {
-  STREAM_FULL,        // every write fails for want of room
-  STREAM_CLOSED,      // not open at all
-  STREAM_READER_GONE, // a pipe nobody reads, as in "debug | head -c 0" once head is done
-};
-
-// Starts the program with its standard output (fd 1) or error (fd 2)
-// broken as kind; false, with the reason in why, where that cannot be done.
-bool break_stream(kit_test::run_request *request, int fd, broken_stream kind, std::string *why);
 
 // Whether python3 with http.server can be started from here; when it
 // cannot, why says what stands in the way beyond a missing python3.

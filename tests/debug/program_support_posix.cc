@@ -1,8 +1,6 @@
 #include "program_support.h"
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 bool python_available(std::string *why) {
   why->clear();

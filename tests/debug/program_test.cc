@@ -290,12 +290,8 @@ TEST(Program, ReaderOfTheBodyThatHasGoneIsAFailedWriteNotASignal) {
     loopback_server server;
     ASSERT_TRUE(server_listen(&server));
     server_start(&server, server_script{.pieces = {response}, .hold_open = true});
-    std::string program = kit_test::program_path("debug_at_url");
-    kit_test::run_request request = {
-        .program = program, .argv = {program, "127.0.0.1:" + std::to_string(server.port) + "/"}};
-    std::string why;
-    ASSERT_TRUE(break_stream(&request, 1, STREAM_READER_GONE, &why)) << why;
-    kit_test::run_result r = kit_test::run_program(request);
+    kit_test::run_result r = run_debug("127.0.0.1:" + std::to_string(server.port) + "/",
+                                       kit_test::stream_mode::reader_gone);
     server_join(&server);
     EXPECT_EQ(r.signal, 0) << size;
     EXPECT_EQ(r.status, 1) << size;
@@ -314,18 +310,15 @@ TEST(Program, TraceThatCannotBeWrittenFailsTheRun) {
   // the run fails without dying of SIGPIPE.
   const struct {
     const char *name;
-    broken_stream kind;
+    kit_test::stream_mode mode;
   } cases[] = {
-      {"full", STREAM_FULL},
-      {"closed", STREAM_CLOSED},
-      {"reader gone", STREAM_READER_GONE},
+      {"full", kit_test::stream_mode::dev_full},
+      {"closed", kit_test::stream_mode::closed},
+      {"reader gone", kit_test::stream_mode::reader_gone},
   };
   for (const auto &c : cases) {
     std::string program = kit_test::program_path("debug_at_url");
-    kit_test::run_request request = {.program = program};
-    std::string why;
-    if (!break_stream(&request, 2, c.kind, &why))
-      GTEST_SKIP() << why;
+    kit_test::run_request request = {.program = program, .err = c.mode};
     loopback_server server;
     ASSERT_TRUE(server_listen(&server));
     server_start(&server,
@@ -349,12 +342,10 @@ TEST(Program, ClosedStandardStreamsStayOffTheConnection) {
   for (bool close_stderr : {false, true}) {
     const char *name = close_stderr ? "stderr closed" : "stdout closed";
     std::string program = kit_test::program_path("debug_at_url");
-    kit_test::run_request request = {.program = program,
-                                     .out = close_stderr ? kit_test::stream_mode::pipe
-                                                         : kit_test::stream_mode::closed};
-    std::string why;
-    if (close_stderr && !break_stream(&request, 2, STREAM_CLOSED, &why))
-      GTEST_SKIP() << why;
+    kit_test::run_request request = {
+        .program = program,
+        .out = close_stderr ? kit_test::stream_mode::pipe : kit_test::stream_mode::closed,
+        .err = close_stderr ? kit_test::stream_mode::closed : kit_test::stream_mode::pipe};
     loopback_server server;
     ASSERT_TRUE(server_listen(&server));
     server_start(&server, server_script{.pieces = {response}, .hold_open = true});

@@ -24,10 +24,6 @@ void fail_start(started_program &started, const std::string &step, const std::st
       "run_program: cannot start " + started.program + ": " + step + ": " + reason + "\n";
 }
 
-run_result collect_failed_start(const started_program &started) {
-  return started.failure;
-}
-
 void report_deadline(const started_program &started) {
   ADD_FAILURE() << "run_program: " << started.program << " did not end within "
                 << started.deadline_ms << " ms; it was ended";

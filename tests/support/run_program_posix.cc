@@ -316,7 +316,7 @@ started_program start_program(const run_request &request) {
 
 run_result collect_program(started_program &started) {
   if (started.process < 0)
-    return collect_failed_start(started);
+    return started.failure;
   pid_t pid = static_cast<pid_t>(started.process);
   run_result result;
   size_t written = 0;

@@ -16,12 +16,54 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "child_pipes_win32.h"
 #include "run_reports.h"
 #include "wide_text_win32.h"
 
 namespace kit_test {
 namespace {
+
+// The ends of a pipe the runner makes for a child's standard stream.
+struct pipe_ends {
+  HANDLE read = nullptr, write = nullptr;
+};
+
+// A pipe whose end for the child (child_reads: the read end) is inherited;
+// false, with whatever was made left in p, when the system refuses.
+bool make_pipe(pipe_ends &p, bool child_reads) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  if (!CreatePipe(&p.read, &p.write, &sa, 0))
+    return false;
+  return SetHandleInformation(child_reads ? p.write : p.read, HANDLE_FLAG_INHERIT, 0);
+}
+
+// Closes h if it is open and leaves it null, so a second call does nothing.
+void close_handle(HANDLE &h) {
+  if (h != nullptr && h != INVALID_HANDLE_VALUE)
+    CloseHandle(h);
+  h = nullptr;
+}
+
+// Appends to sink all that h gives until its writers are gone.
+void drain(HANDLE h, std::string &sink) {
+  char buf[65536];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+    sink.append(buf, n);
+}
+
+// An environment block for CreateProcessW: each "NAME=value" ended by a
+// NUL, then one more.
+std::wstring environment_block(const std::vector<std::string> &env) {
+  std::wstring block;
+  for (const std::string &e : env) {
+    block += widen(e);
+    block += L'\0';
+  }
+  block += L'\0';
+  if (env.empty())
+    block += L'\0';
+  return block;
+}
 
 // argv[0] as the C runtime reads it back: up to the first white space, or
 // between quotes, with no escapes at all. It cannot hold a quote.
@@ -321,7 +363,7 @@ started_program start_program(const run_request &request) {
 
 run_result collect_program(started_program &started) {
   if (started.process < 0)
-    return collect_failed_start(started);
+    return started.failure;
   HANDLE process = as_handle(started.process);
   run_result result;
   stream_work work[3] = {{started.in >= 0 ? as_handle(started.in) : nullptr, &started.input, true},

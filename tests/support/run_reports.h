@@ -12,9 +12,6 @@ namespace kit_test {
 // "run_program: cannot start <program>: <step>: <reason>" on standard error.
 void fail_start(started_program &started, const std::string &step, const std::string &reason);
 
-// The collection of a start that failed.
-run_result collect_failed_start(const started_program &started);
-
 // Fails the running test for a program whose deadline passed; called once
 // the runner has ended it.
 void report_deadline(const started_program &started);
